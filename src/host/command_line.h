@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/profile.h"
+
+namespace host {
+
+// A key put into the keyboard buffer at an emulated time: the BIOS word, character code in the low byte and
+// scan code in the high byte.
+struct ScriptedKey {
+  uint64_t timeMs;
+  uint16_t key;
+  bool operator==(const ScriptedKey&) const = default;
+};
+
+// What the host options say. Everything on the command line that does not start with "--" is the program's
+// own and goes into `commandTail`.
+struct Options {
+  std::string video = "auto";
+  std::optional<pc::ClockMode> clock;  // unset: real when something is shown, fast when nothing is
+  std::filesystem::path directory = ".";
+  uint32_t heapSize = 26624;
+  std::optional<pc::Profile> machine;  // unset: the edition's own
+  std::vector<ScriptedKey> keys;       // in time order
+  std::optional<uint64_t> quitAfterMs;
+  bool help = false;
+  bool version = false;
+  std::string commandTail;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line for the user when the command line is not right; empty when it is
+};
+
+ParseResult ParseCommandLine(std::span<const std::string_view> arguments);
+
+// "@500 ENTER @4000 LEFT @9000 ESC": the keys after an @MS are pressed at MS milliseconds, in order.
+std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error);
+
+// The text of --help.
+std::string HostHelp(std::string_view program);
+
+}  // namespace host

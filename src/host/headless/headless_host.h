@@ -1,0 +1,23 @@
+#pragma once
+
+#include "host/session.h"
+#include "pc/machine.h"
+
+namespace host {
+
+// Shows nothing and takes no input but the script: for tests and benchmarks. The script is all the input
+// there will ever be, so without --quit-after the program is asked to end a second after the last scripted key.
+class HeadlessHost : public pc::Host {
+ public:
+  HeadlessHost(pc::Machine& machine, const Options& options);
+
+  void Poll() override;
+  void Sleep(std::chrono::microseconds duration) override;
+
+  static constexpr uint64_t kLingerMs = 1000;
+
+ private:
+  Session session_;
+};
+
+}  // namespace host

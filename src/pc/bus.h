@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "pc/clock.h"
+
+namespace pc {
+
+// Something on the I/O bus that answers a range of ports.
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual uint8_t In(uint16_t port) = 0;
+  virtual void Out(uint16_t port, uint8_t value) = 0;
+};
+
+// One thing the program did on the bus, as a recorder sees it.
+struct BusEvent {
+  enum class Kind : uint8_t { in, out, cli, sti };
+  Kind kind;
+  uint16_t port;  // 0 for cli and sti
+  uint8_t value;  // the byte read or written; 0 for cli and sti
+  uint64_t time;  // emulated microseconds
+
+  bool operator==(const BusEvent&) const = default;
+};
+
+class BusRecorder;
+
+// The I/O bus: port reads and writes go to the device that registered the port; a port that nobody answers
+// reads as 0xFF, like an open ISA bus. The bus also carries the processor's interrupt enable flag.
+class Bus {
+ public:
+  explicit Bus(const Clock& clock) : clock_(clock) {}
+
+  void Attach(uint16_t first, uint16_t last, Device& device);
+
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+  void Cli();
+  void Sti();
+  bool InterruptsEnabled() const { return interruptsEnabled_; }
+
+ private:
+  friend class BusRecorder;
+  struct Range {
+    uint16_t first;
+    uint16_t last;
+    Device* device;
+  };
+
+  Device* Find(uint16_t port) const;
+  void Record(BusEvent::Kind kind, uint16_t port, uint8_t value);
+
+  const Clock& clock_;
+  std::vector<Range> ranges_;
+  std::vector<BusRecorder*> recorders_;
+  bool interruptsEnabled_ = true;
+};
+
+// Keeps every bus event from its construction to its destruction, in order.
+class BusRecorder {
+ public:
+  explicit BusRecorder(Bus& bus);
+  ~BusRecorder();
+  BusRecorder(const BusRecorder&) = delete;
+  BusRecorder& operator=(const BusRecorder&) = delete;
+
+  const std::vector<BusEvent>& Events() const { return events_; }
+  // The writes alone, as (port, value) pairs, which is what most checks want.
+  std::vector<std::pair<uint16_t, uint8_t>> Writes() const;
+  void Clear() { events_.clear(); }
+
+ private:
+  friend class Bus;
+  Bus& bus_;
+  std::vector<BusEvent> events_;
+};
+
+}  // namespace pc

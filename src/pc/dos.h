@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "pc/bios.h"
+
+namespace pc {
+
+class Machine;
+
+// Takes console output and answers how many of its bytes were written.
+using ConsoleSink = std::function<size_t(std::string_view)>;
+
+// DOS error numbers as INT 21h returns them.
+enum DosError : uint16_t {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInvalidAccess = 12,
+};
+
+// How the program sits in conventional memory: DOS and the command interpreter below it, then its PSP, code
+// and data, the stack and the heap, in one block of fixed size.
+constexpr uint16_t kProgramSegment = 0x0B10;
+constexpr uint16_t kImageParagraphs = 0x0910;  // the PSP with the code and data
+constexpr uint16_t kStackBytes = 3072;
+
+// DOS (INT 21h) as far as the program uses it. Files live in one host directory, the DOS current directory;
+// names are matched without regard to letter case, as DOS does.
+class Dos {
+ public:
+  static constexpr uint16_t kConsoleHandle = 1;
+
+  Dos(Machine& machine, std::filesystem::path directory, std::string commandTail, ConsoleSink console);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // Function 07h: waits for a key and returns its byte; a key without a character code gives 0, then its scan
+  // code on the next call.
+  uint8_t ReadKey();
+  // Function 0Bh: whether a byte is ready.
+  bool KeyReady();
+
+  // Functions 25h and 35h.
+  void SetVector(uint8_t number, InterruptHandler handler);
+  InterruptHandler GetVector(uint8_t number);
+
+  // Function 48h asked for FFFFh paragraphs: it fails and answers with the largest block there is.
+  uint16_t LargestFreeParagraphs();
+
+  // Functions 3Dh (access 0 read, 1 write, 2 read and write), 3Ch, 3Fh, 40h and 3Eh. Each gives a handle or a
+  // byte count, or the DOS error number. Handle 1 is the console.
+  struct Result {
+    uint16_t error;  // 0 when the call succeeded
+    uint16_t value;
+  };
+  Result Open(std::string_view name, uint8_t access);
+  Result Create(std::string_view name);
+  Result Read(uint16_t handle, std::span<uint8_t> buffer);
+  Result Write(uint16_t handle, std::span<const uint8_t> data);
+  Result Close(uint16_t handle);
+
+  // The command tail at PSP:80h: the parameters after the program name, at most 126 characters.
+  const std::string& CommandTail() const { return commandTail_; }
+
+  static constexpr size_t kMaxCommandTail = 126;
+  static constexpr size_t kHandleCount = 20;
+
+ private:
+  // The host path of `name` in the current directory, or the DOS error that the name gives.
+  struct Resolved {
+    uint16_t error;
+    std::filesystem::path path;
+  };
+  Resolved Resolve(std::string_view name) const;
+  std::optional<uint16_t> FreeHandle() const;
+  Result Adopt(int fd);
+
+  Machine& machine_;
+  std::filesystem::path directory_;
+  std::string commandTail_;
+  ConsoleSink console_;
+  std::array<int, kHandleCount> files_;  // host descriptors; -1 where the handle is free
+  std::optional<uint8_t> pendingScanCode_;
+};
+
+}  // namespace pc

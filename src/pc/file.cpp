@@ -1,0 +1,107 @@
+#include "pc/file.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "pc/machine.h"
+#include "pc/runtime.h"
+
+namespace pc {
+namespace {
+
+constexpr uint8_t kCr = 0x0D;
+constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kCtrlZ = 0x1A;
+constexpr size_t kMaxTransfer = 0xFFFF;
+
+uint16_t Checked(const Dos::Result& result, const std::source_location& where) {
+  if (result.error != 0) RunError(result.error, where);
+  return result.value;
+}
+
+}  // namespace
+
+File File::Open(std::string_view name, FileAccess access, std::source_location where) {
+  return File(Checked(Current().dos().Open(name, static_cast<uint8_t>(access)), where));
+}
+
+std::optional<File> File::TryOpen(std::string_view name, FileAccess access) {
+  const Dos::Result result = Current().dos().Open(name, static_cast<uint8_t>(access));
+  if (result.error != 0) return std::nullopt;
+  return File(result.value);
+}
+
+File File::Create(std::string_view name, std::source_location where) {
+  return File(Checked(Current().dos().Create(name), where));
+}
+
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, std::nullopt)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (handle_) Current().dos().Close(*handle_);
+    handle_ = std::exchange(other.handle_, std::nullopt);
+  }
+  return *this;
+}
+
+File::~File() {
+  if (handle_) Current().dos().Close(*handle_);
+}
+
+void File::Read(std::span<uint8_t> buffer, std::source_location where) {
+  if (ReadSome(buffer, where) != buffer.size()) RunError(100, where);
+}
+
+uint16_t File::ReadSome(std::span<uint8_t> buffer, std::source_location where) {
+  if (!handle_) RunError(103, where);
+  return Checked(Current().dos().Read(*handle_, buffer.first(std::min(buffer.size(), kMaxTransfer))), where);
+}
+
+void File::Write(std::span<const uint8_t> data, std::source_location where) {
+  if (!handle_) RunError(103, where);
+  const std::span<const uint8_t> part = data.first(std::min(data.size(), kMaxTransfer));
+  if (Checked(Current().dos().Write(*handle_, part), where) != data.size()) RunError(101, where);
+}
+
+void File::Close(std::source_location where) {
+  if (!handle_) RunError(103, where);
+  const uint16_t handle = *std::exchange(handle_, std::nullopt);
+  Checked(Current().dos().Close(handle), where);
+}
+
+TextFile TextFile::Open(std::string_view name, std::source_location where) {
+  return TextFile(File::Open(name, FileAccess::read, where));
+}
+
+std::optional<uint8_t> TextFile::Peek(const std::source_location& where) {
+  if (atEnd_) return std::nullopt;
+  if (position_ == length_) {
+    length_ = file_.ReadSome(buffer_, where);
+    position_ = 0;
+  }
+  if (length_ == 0 || buffer_[position_] == kCtrlZ) {
+    atEnd_ = true;
+    return std::nullopt;
+  }
+  return buffer_[position_];
+}
+
+std::string TextFile::ReadLine(size_t maxLength, std::source_location where) {
+  std::string line;
+  for (std::optional<uint8_t> c = Peek(where); c && *c != kCr; c = Peek(where)) {
+    if (line.size() < maxLength) line += static_cast<char>(*c);
+    ++position_;
+  }
+  if (Peek(where) == kCr) {
+    ++position_;
+    if (Peek(where) == kLf) ++position_;
+  }
+  return line;
+}
+
+bool TextFile::Eof(std::source_location where) { return !Peek(where).has_value(); }
+
+void TextFile::Close(std::source_location where) { file_.Close(where); }
+
+}  // namespace pc

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Files as the run-time opens them: every operation is checked, and a failure ends the program with a run-time
+// error that names the calling site: the DOS error number when DOS refuses, 100 for a read that comes back
+// short, 101 for a write that does.
+namespace pc {
+
+enum class FileAccess : uint8_t { read = 0, write = 1, readWrite = 2 };
+
+class File {
+ public:
+  static File Open(std::string_view name, FileAccess access = FileAccess::readWrite,
+                   std::source_location where = std::source_location::current());
+  // The one unchecked open: no file when DOS refuses.
+  static std::optional<File> TryOpen(std::string_view name, FileAccess access = FileAccess::readWrite);
+  static File Create(std::string_view name, std::source_location where = std::source_location::current());
+
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  // A file still open when the program ends is closed by DOS, without a check.
+  ~File();
+
+  // Reads all of `buffer` (at most 65535 bytes).
+  void Read(std::span<uint8_t> buffer, std::source_location where = std::source_location::current());
+  // Reads up to all of `buffer` and answers how much came.
+  uint16_t ReadSome(std::span<uint8_t> buffer, std::source_location where = std::source_location::current());
+  void Write(std::span<const uint8_t> data, std::source_location where = std::source_location::current());
+  void Close(std::source_location where = std::source_location::current());
+
+ private:
+  explicit File(uint16_t handle) : handle_(handle) {}
+  std::optional<uint16_t> handle_;
+};
+
+// A DOS text file read line by line. A line ends at CR, and an LF right after the CR belongs to that line end;
+// an LF anywhere else is an ordinary character. A Ctrl-Z (1Ah) ends the file.
+class TextFile {
+ public:
+  static TextFile Open(std::string_view name, std::source_location where = std::source_location::current());
+
+  // The next line, cut to `maxLength` characters (the rest of a longer line is skipped).
+  std::string ReadLine(size_t maxLength, std::source_location where = std::source_location::current());
+  bool Eof(std::source_location where = std::source_location::current());
+  void Close(std::source_location where = std::source_location::current());
+
+ private:
+  explicit TextFile(File file) : file_(std::move(file)) {}
+  // The next byte without taking it; nothing at the end of the file.
+  std::optional<uint8_t> Peek(const std::source_location& where);
+
+  File file_;
+  std::array<uint8_t, 128> buffer_{};
+  uint16_t length_ = 0;
+  uint16_t position_ = 0;
+  bool atEnd_ = false;
+};
+
+}  // namespace pc

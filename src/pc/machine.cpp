@@ -1,0 +1,135 @@
+#include "pc/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace pc {
+namespace {
+
+Machine* current = nullptr;
+
+}  // namespace
+
+Machine::Machine(MachineOptions options)
+    : options_(std::move(options)),
+      clock_(options_.clock),
+      bus_(clock_),
+      pit_(clock_),
+      bios_(options_.profile),
+      heap_(options_.heapSize),
+      dos_(*this, options_.directory, options_.commandTail, options_.console) {
+  bus_.Attach(0x40, 0x43, pit_);
+  current = this;
+}
+
+Machine::~Machine() {
+  if (current == this) current = nullptr;
+}
+
+void Machine::Poll(uint64_t cost) {
+  clock_.Advance(cost);
+  clock_.Follow();
+  Deliver();
+}
+
+void Machine::PollHost() {
+  if (host_ != nullptr) host_->Poll();
+  Deliver();
+}
+
+void Machine::At(uint64_t time, std::function<void()> event) {
+  events_.push({time, eventOrder_++, std::move(event)});
+}
+
+uint64_t Machine::NextEvent() const {
+  const uint64_t timed = events_.empty() ? Pit::kNever : events_.top().time;
+  return std::min(pit_.NextTimerInterrupt(), timed);
+}
+
+void Machine::Deliver() {
+  // An interrupt handler or a timed event that calls back into the machine must not start another delivery.
+  if (delivering_) return;
+  delivering_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{delivering_};
+
+  for (;;) {
+    if (timerInterruptPending_ && bus_.InterruptsEnabled()) {
+      timerInterruptPending_ = false;
+      bios_.TimerInterrupt();
+      continue;
+    }
+    const uint64_t now = clock_.Now();
+    const uint64_t tick = pit_.NextTimerInterrupt();
+    const uint64_t timed = events_.empty() ? Pit::kNever : events_.top().time;
+    if (tick <= now && tick <= timed) {
+      pit_.TimerInterruptTaken();
+      // With interrupts disabled the controller holds one request; the ticks after it are lost.
+      timerInterruptPending_ = true;
+    } else if (timed <= now) {
+      auto run = events_.top().run;
+      events_.pop();
+      run();
+    } else {
+      break;
+    }
+  }
+}
+
+void Machine::Idle() {
+  PollHost();
+  const uint64_t next = std::min(NextEvent(), clock_.Now() + kLongestIdle);
+  clock_.WaitUntil(next, [this](std::chrono::microseconds duration) {
+    if (host_ != nullptr) {
+      host_->Sleep(duration);
+    } else {
+      std::this_thread::sleep_for(duration);
+    }
+  });
+  Deliver();
+  PollHost();
+}
+
+Machine& Current() {
+  if (current == nullptr) {
+    std::fputs("zuba: the program ran without a machine\n", stderr);
+    std::abort();
+  }
+  return *current;
+}
+
+uint8_t In(uint16_t port) {
+  Machine& machine = Current();
+  machine.Poll();
+  return machine.bus().In(port);
+}
+
+void Out(uint16_t port, uint8_t value) {
+  Machine& machine = Current();
+  machine.Poll();
+  machine.bus().Out(port, value);
+}
+
+void OutWord(uint16_t port, uint16_t value) {
+  Out(port, static_cast<uint8_t>(value));
+  Out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void Cli() {
+  Machine& machine = Current();
+  machine.Poll();
+  machine.bus().Cli();
+}
+
+void Sti() {
+  Machine& machine = Current();
+  machine.bus().Sti();
+  machine.Poll();
+}
+
+void Idle() { Current().Idle(); }
+
+}  // namespace pc

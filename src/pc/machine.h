@@ -1,0 +1,114 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "pc/bios.h"
+#include "pc/bus.h"
+#include "pc/clock.h"
+#include "pc/dos.h"
+#include "pc/heap.h"
+#include "pc/keyboard.h"
+#include "pc/pit.h"
+#include "pc/profile.h"
+
+namespace pc {
+
+// What the virtual PC needs of whoever shows it to a person: a chance to take input and present output, and
+// a way to pass time. A host may cut a sleep short when input arrives.
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual void Poll() = 0;
+  virtual void Sleep(std::chrono::microseconds duration) = 0;
+};
+
+struct MachineOptions {
+  Profile profile = Profile::vga;
+  ClockMode clock = ClockMode::fast;
+  std::filesystem::path directory = ".";  // the DOS current directory
+  uint32_t heapSize = Heap::kDefaultSize;
+  std::string commandTail;  // the parameters, as DOS hands them to the program
+  ConsoleSink console;      // where console output goes; standard output when empty
+};
+
+// The whole virtual PC. While one exists it is the machine that the free functions below, the DOS services and
+// the run-time act on.
+class Machine {
+ public:
+  explicit Machine(MachineOptions options);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Clock& clock() { return clock_; }
+  Bus& bus() { return bus_; }
+  Pit& pit() { return pit_; }
+  Bios& bios() { return bios_; }
+  KeyboardBuffer& keyboard() { return keyboard_; }
+  Heap& heap() { return heap_; }
+  Dos& dos() { return dos_; }
+  const ProfileInfo& profile() const { return InfoOf(options_.profile); }
+  const MachineOptions& options() const { return options_; }
+
+  // Non-owning; the host outlives the program run.
+  void SetHost(Host* host) { host_ = host; }
+
+  // A poll point, where every call of the program into the machine passes: time moves on by `cost` microseconds
+  // and whatever has fallen due happens (timer interrupts, the host's timed events).
+  void Poll(uint64_t cost = 1);
+  // Gives the host a chance to take input.
+  void PollHost();
+  // Waits for the next interrupt or timed event, like a HLT instruction; never longer than kLongestIdle.
+  void Idle();
+
+  // Runs `event` at emulated time `time` (at once when that has passed), at the first poll point from then on.
+  void At(uint64_t time, std::function<void()> event);
+
+  static constexpr uint64_t kLongestIdle = 55'000;
+
+ private:
+  struct TimedEvent {
+    uint64_t time;
+    uint64_t order;
+    std::function<void()> run;
+    bool operator>(const TimedEvent& other) const {
+      return time != other.time ? time > other.time : order > other.order;
+    }
+  };
+
+  void Deliver();
+  uint64_t NextEvent() const;
+
+  MachineOptions options_;
+  Clock clock_;
+  Bus bus_;
+  Pit pit_;
+  Bios bios_;
+  KeyboardBuffer keyboard_;
+  Heap heap_;
+  Dos dos_;
+  Host* host_ = nullptr;
+  std::priority_queue<TimedEvent, std::vector<TimedEvent>, std::greater<>> events_;
+  uint64_t eventOrder_ = 0;
+  bool delivering_ = false;
+  bool timerInterruptPending_ = false;
+};
+
+// The machine the program runs on; there must be one.
+Machine& Current();
+
+// The processor's view of the machine: port I/O and the interrupt flag, each a poll point.
+uint8_t In(uint16_t port);
+void Out(uint16_t port, uint8_t value);
+void OutWord(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1, as an 8-bit bus does it
+void Cli();
+void Sti();
+void Idle();
+
+}  // namespace pc

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The program's run-time library on the virtual PC: how the program starts and ends, the exit chain, run-time
+// errors, console text, the heap with its checks and the command-line parameters.
+namespace pc {
+
+// Exit procedures form a chain: a module remembers the procedure it finds, installs its own, and its own puts
+// the remembered one back when it runs. At every end of the program the run-time calls the installed
+// procedure until none is left, so the last installed runs first.
+using ExitProcedure = void (*)();
+ExitProcedure ExitProc();
+void SetExitProc(ExitProcedure procedure);
+uint16_t ExitCode();  // the code the program is ending with, for exit procedures that want it
+
+// Ends the program with `code` through the exit chain.
+[[noreturn]] void Halt(uint16_t code);
+// Ends the program with run-time error `code`, reported against the calling site.
+[[noreturn]] void RunError(uint16_t code, std::source_location where = std::source_location::current());
+
+// How Halt and RunError unwind to RunProgram. Only the run-time catches it.
+struct ProgramEnd {
+  uint16_t code;
+  std::optional<std::source_location> error;
+};
+
+// Runs `body` as the program on the current machine and ends it: the exit chain runs, then a run-time error
+// is reported as "Runtime error N at SSSS:OOOO.". Returns the exit code.
+int RunProgram(const std::function<void()>& body);
+
+// The segment:offset-style name of a place in the program; the same place gives the same name in every run.
+std::string ErrorAddress(const std::source_location& where);
+
+// Console output with the run-time's check: a failed write ends the program with run-time error 101.
+void Write(std::string_view text, std::source_location where = std::source_location::current());
+void WriteLn(std::string_view text = {}, std::source_location where = std::source_location::current());
+
+// The heap. GetMem ends the program with run-time error 203 when no block is large enough, FreeMem with 204
+// when `block` is not one that GetMem gave.
+std::span<uint8_t> GetMem(uint16_t size, std::source_location where = std::source_location::current());
+void FreeMem(std::span<uint8_t> block, std::source_location where = std::source_location::current());
+uint32_t MemAvail();  // all free heap bytes together
+
+// The parameters of the command line, split at blanks as DOS hands the tail over; ParamStr counts from 1.
+uint16_t ParamCount();
+std::string ParamStr(uint16_t index);
+
+// The program's stack pointer: the stack grows down towards 0, so this is what is still free of it.
+uint16_t StackPointer();
+
+}  // namespace pc

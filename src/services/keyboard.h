@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// Keys, read as raw bytes through DOS standard input. A key without a character code (a cursor or function
+// key) arrives as two bytes: 0, then its scan code.
+
+uint8_t ReadKeyRaw();  // waits for a byte
+bool KeyWaiting();
+void FlushKeys();      // drops every byte waiting
+void WaitKey();        // drops what is waiting, then waits for one byte and drops it

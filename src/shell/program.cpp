@@ -1,0 +1,73 @@
+#include "shell/program.h"
+
+#include <cstdint>
+#include <string>
+
+#include "game/game_state.h"
+#include "pc/runtime.h"
+#include "services/dos_helpers.h"
+#include "services/keyboard.h"
+#include "services/switches.h"
+#include "services/timer.h"
+#include "shell/text_viewer.h"
+
+namespace {
+
+void PrintBanner(const Banner& banner) {
+  pc::WriteLn();
+  pc::WriteLn(banner.title);
+  pc::WriteLn(banner.tagline);
+  pc::WriteLn();
+}
+
+void PrintMemoryReport(uint32_t heapFree) {
+  pc::WriteLn();
+  pc::WriteLn("Dos Free:" + std::to_string(DosFree()));
+  pc::WriteLn("Heap Free:" + std::to_string(heapFree));
+  pc::WriteLn("Stack Free:" + std::to_string(StackFree()));
+  pc::WriteLn();
+  pc::WriteLn("Press any key to continue");
+  WaitKey();
+}
+
+void StartUp() {
+  const uint32_t heapFree = pc::MemAvail();
+  pc::WriteLn(std::to_string(heapFree));
+  if (heapFree < MIN_FREE_HEAP) {
+    ShowText("memory");
+    pc::Halt(0);
+  }
+  pc::WriteLn("Loading Data");
+  pc::WriteLn("Initializing Sprites System");
+  pc::WriteLn();
+  pc::Write("Starting Timer");
+  StartTimer();
+  gameState.ticksPerFrame = TicksForFrameRate(FRAME_RATE);
+  pc::WriteLn(" - Complete");
+  pc::Write("Starting Sound");
+  pc::WriteLn(" - Complete");
+  if (HasSwitch("/debug")) PrintMemoryReport(heapFree);
+}
+
+void ShutDown() {
+  pc::Write("Halted: Graphics");
+  pc::Write(" Sound");
+  StopTimer();
+  pc::Write(" Timer - Releasing Memory");
+  pc::WriteLn(" - Complete");
+}
+
+}  // namespace
+
+void ProgramBody(const Banner& banner) {
+  PrintBanner(banner);
+  if (HasSwitch("/?") || HasSwitch("/help")) {
+    ShowText("help");
+  } else {
+    StartUp();
+    gameState.joystickPresent = HasSwitch("/joy");
+    PrintBanner(banner);
+    ShutDown();
+  }
+  ShowText("disclaimer");
+}

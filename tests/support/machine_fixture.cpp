@@ -1,0 +1,28 @@
+#include "support/machine_fixture.h"
+
+#include "pc/runtime.h"
+
+namespace test {
+
+pc::Machine& MachineTest::Boot(pc::MachineOptions options) {
+  options.directory = dir.Path();
+  options.console = [this](std::string_view text) {
+    console += text;
+    return text.size();
+  };
+  machine_.reset();
+  machine_ = std::make_unique<pc::Machine>(std::move(options));
+  return *machine_;
+}
+
+int MachineTest::Run(const std::function<void()>& body) {
+  if (!machine_) Boot();
+  return pc::RunProgram(body);
+}
+
+void MachineTest::PressAt(uint64_t ms, uint16_t key) {
+  pc::Machine& m = machine_ ? *machine_ : Boot();
+  m.At(ms * 1000, [&m, key] { m.keyboard().Push(key); });
+}
+
+}  // namespace test

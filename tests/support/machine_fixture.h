@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "pc/machine.h"
+#include "support/scratch_dir.h"
+
+namespace test {
+
+// A virtual PC for one test: its DOS directory is a scratch directory and its console output is kept in
+// `console`. The programs' module state lives on between tests, so a test runs its program through Run, whose
+// exit chain puts the modules back.
+class MachineTest : public ::testing::Test {
+ protected:
+  // Makes the machine; `options.directory` and `options.console` are set here.
+  pc::Machine& Boot(pc::MachineOptions options = {});
+  pc::Machine& machine() { return *machine_; }
+  // Runs `body` as a program on the machine (booting a default one first if there is none).
+  int Run(const std::function<void()>& body);
+  // Presses `key` (a BIOS keyboard word) at emulated millisecond `ms`.
+  void PressAt(uint64_t ms, uint16_t key);
+
+  ScratchDir dir;
+  std::string console;
+
+ private:
+  std::unique_ptr<pc::Machine> machine_;
+};
+
+}  // namespace test
