@@ -12,15 +12,20 @@
 extern char** environ;
 
 namespace test {
+namespace {
+
+constexpr auto kLongestRun = std::chrono::minutes(1);
+
+}  // namespace
 
 GameDir::GameDir() {
   for (const auto& entry : std::filesystem::directory_iterator(ZUBA_DATA)) CopyFrom(entry.path());
 }
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
-  const ScratchDir capture;
-  const std::string outPath = (capture.Path() / "out").string();
-  const std::string errPath = (capture.Path() / "err").string();
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& stdoutPath) {
+  const std::string outPath = stdoutPath.empty() ? (capture_.Path() / "out").string() : stdoutPath;
+  const std::string errPath = (capture_.Path() / "err").string();
 
   std::vector<std::string> argv{program, "--video=none"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -33,29 +38,64 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, pointers.data(), environ);
+  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, pointers.data(), environ) != 0) {
+    pid_ = -1;
+    startError_ = "could not start " + program;
+  }
   posix_spawn_file_actions_destroy(&actions);
+}
 
+bool StartedProgram::WaitForOutput(const std::string& text) const {
+  const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Out().find(text) != std::string::npos) return true;
+    if (pid_ < 0 || Ended()) return Out().find(text) != std::string::npos;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+bool StartedProgram::Ended() const {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
+StartedProgram::~StartedProgram() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void StartedProgram::Signal(int number) const {
+  if (pid_ > 0) kill(pid_, number);
+}
+
+ProgramResult StartedProgram::Wait() {
   ProgramResult result;
-  if (spawned != 0) {
-    result.err = "could not start " + program;
+  if (pid_ < 0) {
+    result.err = startError_;
     return result;
   }
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  pid_ = -1;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  result.out = capture.Read("out");
-  result.err = capture.Read("err");
+  result.out = Out();
+  result.err = capture_.Read("err");
   return result;
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  return StartedProgram(program, arguments).Wait();
 }
 
 }  // namespace test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -13,8 +15,32 @@ struct ProgramResult {
   std::string err;
 };
 
-// Runs a program with `arguments`, headless and on the fast clock unless the arguments say otherwise, and
-// waits for it to end (it is killed if it has not ended after a minute).
+// A program started headless with `arguments` (and the fast clock, unless the arguments say otherwise).
+// Standard output goes to `stdoutPath` when one is given, else it is kept.
+class StartedProgram {
+ public:
+  StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& stdoutPath = {});
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  // What the program has written so far.
+  std::string Out() const { return capture_.Read("out"); }
+  // Waits until the program has written `text`, or has ended; false if it never does.
+  bool WaitForOutput(const std::string& text) const;
+  void Signal(int number) const;
+  // Waits for the end (killing the program if it has not ended after a minute).
+  ProgramResult Wait();
+
+ private:
+  bool Ended() const;
+
+  ScratchDir capture_;
+  pid_t pid_ = -1;
+  std::string startError_;
+};
+
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 // A scratch directory holding the game's data files, as a player's game directory would.

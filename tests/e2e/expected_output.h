@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace test {
+
+// What the programs print on the console at their start and end, as a player sees it.
+inline std::string Banner(const std::string& program, const std::string& tagline) {
+  return "\r\n" + program + " " ZUBA_VERSION "\r\n" + tagline + "\r\n\r\n";
+}
+inline const std::string kZubaBanner = Banner("zuba", "A maze chase in sixteen colours for the IBM PC and compatibles");
+inline const std::string kZubaTandyBanner =
+    Banner("zubatandy", "A maze chase in sixteen colours for the Tandy 1000 and the PCjr");
+
+inline const std::string kStartUpLines =
+    "Loading Data\r\nInitializing Sprites System\r\n\r\nStarting Timer - Complete\r\nStarting Sound - Complete\r\n";
+inline const std::string kShutDownLine = "Halted: Graphics Sound Timer - Releasing Memory - Complete\r\n";
+
+inline size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+}  // namespace test

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "e2e/expected_output.h"
+#include "support/program_run.h"
+
+namespace test {
+namespace {
+
+TEST(HostOptions, ACommandLineTheHostDoesNotTakeEndsWithCode64BeforeTheProgramStarts) {
+  const GameDir game;
+  for (const std::string option :
+       {"--frobnicate", "--heap=abc", "--heap=", "--heap", "--heap=-5", "--heap=99999999", "--video=sdl2",
+        "--clock=slow", "--machine=amiga", "--keys=@x ENTER", "--keys=ENTRE", "--quit-after=soon", "--help=yes",
+        "--dir=/nonexistent/zuba", "--"}) {
+    const ProgramResult run = RunProgram(kZuba, {game.DirOption(), option});
+    SCOPED_TRACE(option);
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("zuba: ")) << run.err;
+    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+  }
+}
+
+TEST(HostOptions, VersionAndHelpAreTheHostsOwn) {
+  const ProgramResult version = RunProgram(kZubaTandy, {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "zubatandy " ZUBA_VERSION "\n");
+
+  const ProgramResult help = RunProgram(kZuba, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* option : {"--video", "--clock", "--machine", "--dir", "--heap", "--keys", "--quit-after"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(help.out.find("Loading Data"), std::string::npos);
+}
+
+TEST(HostOptions, InterruptEndsTheProgramTheOrderlyWay) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const GameDir game;
+    // The real clock and a long quit time: only the signal can end the wait for a key.
+    StartedProgram program(kZuba, {game.DirOption(), "/debug", "--clock=real", "--quit-after=600000"});
+    ASSERT_TRUE(program.WaitForOutput("Press any key to continue"));
+    program.Signal(signal);
+    const ProgramResult run = program.Wait();
+    EXPECT_EQ(run.exitCode, 0) << signal;
+    EXPECT_NE(run.out.find(kShutDownLine), std::string::npos) << signal;
+    EXPECT_NE(run.out.find("Thank you for playing"), std::string::npos) << signal;
+  }
+}
+
+TEST(HostOptions, QuitAfterEndsAWaitForAKey) {
+  const GameDir game;
+  const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "/debug", "--quit-after=2000"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("Press any key to continue\r\n" + kZubaBanner + kShutDownLine), std::string::npos);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,100 @@
+#include "host/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace host {
+namespace {
+
+ParseResult Parse(std::vector<std::string_view> arguments) { return ParseCommandLine(arguments); }
+
+TEST(CommandLine, ProgramParametersKeepTheirOrderAndHostOptionsAreTakenOut) {
+  const ParseResult parsed = Parse({"/joy", "--clock=real", "/CMS:240", "--machine=pcjr", "x y", "--heap=9999"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.commandTail, "/joy /CMS:240 x y");
+  EXPECT_EQ(parsed.options.clock, pc::ClockMode::real);
+  EXPECT_EQ(parsed.options.machine, pc::Profile::pcjr);
+  EXPECT_EQ(parsed.options.heapSize, 9999u);
+}
+
+TEST(CommandLine, DefaultsLeaveTheChoicesToTheHostAndTheEdition) {
+  const ParseResult parsed = Parse({});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.video, "auto");
+  EXPECT_FALSE(parsed.options.clock.has_value());
+  EXPECT_FALSE(parsed.options.machine.has_value());
+  EXPECT_FALSE(parsed.options.quitAfterMs.has_value());
+  EXPECT_EQ(parsed.options.heapSize, 26624u);
+  EXPECT_EQ(parsed.options.commandTail, "");
+}
+
+TEST(CommandLine, EveryMachineProfileHasItsName) {
+  for (const pc::ProfileInfo& info : pc::AllProfiles()) {
+    const std::string option = "--machine=" + std::string(info.name);
+    EXPECT_EQ(Parse({option}).options.machine, info.profile) << option;
+  }
+}
+
+TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
+  struct Case {
+    std::string_view argument;
+    std::string_view named;  // what the message starts with
+  };
+  for (const Case& c : std::vector<Case>{
+           {"--unknown", "--unknown: unknown option"},
+           {"--heap", "--heap: needs a value"},
+           {"--heap=", "--heap=: the heap"},
+           {"--heap=12k", "--heap=12k: the heap"},
+           {"--heap=655361", "--heap=655361: the heap"},
+           {"--heap=+1", "--heap=+1: the heap"},
+           {"--video=window", "--video=window: the video host"},
+           {"--clock=", "--clock=: the clock"},
+           {"--machine=VGA", "--machine=VGA: the machine is one of vga, ega"},
+           {"--quit-after=1.5", "--quit-after=1.5: a time"},
+           {"--version=2", "--version=2: takes no value"},
+           {"--keys=@ ENTER", "--keys: '@' is not a time"},
+           {"--keys=ENTER NOKEY", "--keys: 'NOKEY' is not a key"},
+       }) {
+    const ParseResult parsed = Parse({c.argument});
+    EXPECT_TRUE(parsed.error.starts_with(c.named)) << c.argument << " gave: " << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(KeyScript, KeysAreBiosWordsAtTheirTimes) {
+  std::string error;
+  const auto keys = ParseKeyScript("ENTER @500 esc Up a O 8 , 0x00 0xff @4000 F1 F11 F12 DEL", error);
+  ASSERT_TRUE(keys.has_value()) << error;
+  const std::vector<ScriptedKey> expected{
+      {0, 0x1C0D},    {500, 0x011B}, {500, 0x4800}, {500, 'a'},     {500, 'O'},     {500, '8'},    {500, ','},
+      {500, 0x0000}, {500, 0x00FF}, {4000, 0x3B00}, {4000, 0x8500}, {4000, 0x8600}, {4000, 0x5300},
+  };
+  EXPECT_EQ(*keys, expected);
+}
+
+TEST(KeyScript, TimesThatGoBackAreSortedKeepingTheOrderWithinATime) {
+  std::string error;
+  const auto keys = ParseKeyScript("@900 a b @100 c @900 d", error);
+  ASSERT_TRUE(keys.has_value()) << error;
+  const std::vector<ScriptedKey> expected{{100, 'c'}, {900, 'a'}, {900, 'b'}, {900, 'd'}};
+  EXPECT_EQ(*keys, expected);
+}
+
+TEST(KeyScript, WordsThatAreNotKeysAreRefused) {
+  for (const std::string_view script : {"@", "@-1", "@1e3", "ENTERR", "ab", "0x", "0x1", "0x123", "0xgg", "é"}) {
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(script, error).has_value()) << script;
+    EXPECT_NE(error, "") << script;
+  }
+}
+
+TEST(KeyScript, AnEmptyScriptHasNoKeys) {
+  std::string error;
+  const auto keys = ParseKeyScript("  \t ", error);
+  ASSERT_TRUE(keys.has_value());
+  EXPECT_TRUE(keys->empty());
+}
+
+}  // namespace
+}  // namespace host
