@@ -188,7 +188,9 @@ std::string HostHelp(std::string_view program) {
          "  --keys=SCRIPT          keys to press, e.g. \"@500 ENTER @4000 LEFT @9000 ESC\" (times in ms)\n"
          "  --quit-after=MS        end the game the orderly way after MS milliseconds\n"
          "  --help                 this text\n"
-         "  --version              the version\n";
+         "  --version              the version\n"
+         "With nothing shown the script is all the input there is: unless --quit-after says otherwise, the\n"
+         "game is asked to end one second after the last scripted key. Ctrl+C ends it the orderly way too.\n";
 }
 
 }  // namespace host
