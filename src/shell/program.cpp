@@ -20,10 +20,10 @@ void PrintBanner(const Banner& banner) {
   pc::WriteLn();
 }
 
-void PrintMemoryReport(uint32_t heapFree) {
+void PrintMemoryReport() {
   pc::WriteLn();
   pc::WriteLn("Dos Free:" + std::to_string(DosFree()));
-  pc::WriteLn("Heap Free:" + std::to_string(heapFree));
+  pc::WriteLn("Heap Free:" + std::to_string(pc::MemAvail()));
   pc::WriteLn("Stack Free:" + std::to_string(StackFree()));
   pc::WriteLn();
   pc::WriteLn("Press any key to continue");
@@ -46,7 +46,7 @@ void StartUp() {
   pc::WriteLn(" - Complete");
   pc::Write("Starting Sound");
   pc::WriteLn(" - Complete");
-  if (HasSwitch("/debug")) PrintMemoryReport(heapFree);
+  if (HasSwitch("/debug")) PrintMemoryReport();
 }
 
 void ShutDown() {
