@@ -20,6 +20,10 @@ std::vector<std::string_view> Lines(std::string_view source) {
   return lines;
 }
 
+bool IsHeader(std::string_view line, std::string_view section) {
+  return line.size() == section.size() + 1 && line[0] == '@' && line.substr(1) == section;
+}
+
 }  // namespace
 
 TextsResult CompileTexts(std::string_view source) {
@@ -41,7 +45,7 @@ TextsResult CompileTexts(std::string_view source) {
 
     if (open.empty()) {
       for (size_t s = 0; s < kSections.size(); ++s) {
-        if (line.size() == kSections[s].size() + 1 && line[0] == '@' && line.substr(1) == kSections[s]) {
+        if (IsHeader(line, kSections[s])) {
           if (found[s]) problem(number, "a second section " + std::string(kSections[s]) + " is never shown");
           found[s] = true;
           open = kSections[s];
@@ -50,6 +54,14 @@ TextsResult CompileTexts(std::string_view source) {
       }
     } else if (line == "@end") {
       open = {};
+    } else {
+      // The viewer takes the first line that reads like the header, so this text line would hide the real one.
+      for (size_t s = 0; s < kSections.size(); ++s) {
+        if (!found[s] && IsHeader(line, kSections[s])) {
+          problem(number, "@" + std::string(kSections[s]) + " inside section " + std::string(open) +
+                              " is taken for the header of section " + std::string(kSections[s]));
+        }
+      }
     }
   }
   if (!open.empty()) problem(openedAt, "section " + std::string(open) + " has no @end");
