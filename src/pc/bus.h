@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "pc/clock.h"
@@ -42,6 +43,11 @@ class Bus {
   void Cli();
   void Sti();
   bool InterruptsEnabled() const { return interruptsEnabled_; }
+
+  // Taking an interrupt clears the flag, and the handler's IRET puts the saved flags back whatever the handler
+  // did with them. Neither is an instruction of the program, so a recorder does not see them.
+  bool EnterInterrupt() { return std::exchange(interruptsEnabled_, false); }
+  void ReturnFromInterrupt(bool enabled) { interruptsEnabled_ = enabled; }
 
  private:
   friend class BusRecorder;

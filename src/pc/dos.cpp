@@ -189,6 +189,7 @@ Dos::Result Dos::Write(uint16_t handle, std::span<const uint8_t> data) {
   while (done < data.size()) {
     const ssize_t n = ::write(files_[handle], data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EBADF) return {kAccessDenied, 0};  // the handle was opened for reading only
     if (n <= 0) break;  // a full disk: DOS reports the bytes it did write
     done += static_cast<size_t>(n);
   }

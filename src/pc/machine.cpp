@@ -59,6 +59,13 @@ void Machine::Deliver() {
   for (;;) {
     if (timerInterruptPending_ && bus_.InterruptsEnabled()) {
       timerInterruptPending_ = false;
+      // The handler runs with interrupts disabled and its IRET restores the flags, whatever it did with them,
+      // and also when it ends the program: the exit chain must not run with interrupts held off.
+      struct Iret {
+        Bus& bus;
+        bool flags;
+        ~Iret() { bus.ReturnFromInterrupt(flags); }
+      } iret{bus_, bus_.EnterInterrupt()};
       bios_.TimerInterrupt();
       continue;
     }

@@ -41,8 +41,10 @@ void RunExitChain() {
     try {
       procedure();
     } catch (const ProgramEnd& end) {
+      // An exit procedure that ends the program itself decides how it ends: after a halt there, an earlier
+      // run-time error is no longer reported.
       exitCode = end.code;
-      if (end.error) errorAt = end.error;
+      errorAt = end.error;
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "support/machine_fixture.h"
 
+#include <algorithm>
+
 #include "pc/runtime.h"
 
 namespace test {
@@ -7,8 +9,10 @@ namespace test {
 pc::Machine& MachineTest::Boot(pc::MachineOptions options) {
   options.directory = dir.Path();
   options.console = [this](std::string_view text) {
-    console += text;
-    return text.size();
+    const size_t taken = consoleRoom ? std::min(text.size(), *consoleRoom) : text.size();
+    if (consoleRoom) *consoleRoom -= taken;
+    console += text.substr(0, taken);
+    return taken;
   };
   machine_.reset();
   machine_ = std::make_unique<pc::Machine>(std::move(options));

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pc/machine.h"
@@ -26,6 +28,9 @@ class MachineTest : public ::testing::Test {
 
   ScratchDir dir;
   std::string console;
+  // When set, the bytes the console still takes: a write beyond them comes back short, as when standard output
+  // is redirected to a full disk.
+  std::optional<size_t> consoleRoom;
 
  private:
   std::unique_ptr<pc::Machine> machine_;

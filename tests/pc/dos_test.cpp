@@ -1,0 +1,258 @@
+#include "pc/dos.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/machine.h"
+#include "support/machine_fixture.h"
+
+namespace test {
+namespace {
+
+std::span<const uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+class DosTest : public MachineTest {
+ protected:
+  void SetUp() override { Boot(); }
+  pc::Dos& dos() { return machine().dos(); }
+
+  // Opens `name` and expects a handle.
+  uint16_t MustOpen(std::string_view name, uint8_t access) {
+    const pc::Dos::Result result = dos().Open(name, access);
+    EXPECT_EQ(result.error, 0) << name;
+    return result.value;
+  }
+  std::string ReadAll(uint16_t handle) {
+    std::vector<uint8_t> buffer(4096);
+    const pc::Dos::Result result = dos().Read(handle, buffer);
+    EXPECT_EQ(result.error, 0);
+    return {buffer.begin(), buffer.begin() + result.value};
+  }
+};
+
+// Keys. A blocking read with no key coming would wait for ever, so each read is guarded by KeyReady.
+
+TEST_F(DosTest, ExtendedKeyComesAsZeroThenItsScanCode) {
+  machine().keyboard().Push(pc::KeyboardBuffer::Extended(0x48));
+  machine().keyboard().Push(pc::KeyboardBuffer::Character('w'));
+  ASSERT_TRUE(dos().KeyReady());
+  EXPECT_EQ(dos().ReadKey(), 0);
+  // The second byte is waiting although the BIOS buffer now holds only the 'w'.
+  ASSERT_TRUE(dos().KeyReady());
+  EXPECT_EQ(dos().ReadKey(), 0x48);
+  ASSERT_TRUE(dos().KeyReady());
+  EXPECT_EQ(dos().ReadKey(), 'w');
+  EXPECT_FALSE(dos().KeyReady());
+}
+
+TEST_F(DosTest, KeyReadyLeavesTheKeyWhereItIs) {
+  machine().keyboard().Push(pc::KeyboardBuffer::Extended(0x50));
+  EXPECT_TRUE(dos().KeyReady());
+  ASSERT_TRUE(dos().KeyReady());
+  EXPECT_EQ(dos().ReadKey(), 0);
+  EXPECT_TRUE(dos().KeyReady());
+  ASSERT_TRUE(dos().KeyReady());
+  EXPECT_EQ(dos().ReadKey(), 0x50);
+  EXPECT_FALSE(dos().KeyReady());
+}
+
+TEST_F(DosTest, ReadKeyWaitsForTheKeyWhileTheTimerRuns) {
+  PressAt(100, pc::KeyboardBuffer::Character('x'));
+  EXPECT_EQ(dos().ReadKey(), 'x');
+  EXPECT_GE(machine().clock().Now(), 100'000u);
+  EXPECT_LT(machine().clock().Now(), 100'100u);
+  // The wait was a string of idles, not one jump past the interrupts: the 18.2 Hz tick at 54.9 ms was taken.
+  EXPECT_EQ(machine().bios().TimeOfDay(), 1u);
+}
+
+// Files.
+
+TEST_F(DosTest, CreateWriteCloseThenOpenAndReadBack) {
+  const pc::Dos::Result created = dos().Create("SCORES.DAT");
+  ASSERT_EQ(created.error, 0);
+  EXPECT_GE(created.value, 5);
+  const pc::Dos::Result written = dos().Write(created.value, Bytes("ZUBA\x1A\r\n"));
+  EXPECT_EQ(written.error, 0);
+  EXPECT_EQ(written.value, 7);
+  EXPECT_EQ(dos().Close(created.value).error, 0);
+  EXPECT_EQ(dir.Read("SCORES.DAT"), "ZUBA\x1A\r\n");
+
+  const uint16_t handle = MustOpen("SCORES.DAT", 0);
+  std::vector<uint8_t> four(4);
+  EXPECT_EQ(dos().Read(handle, four).value, 4);
+  EXPECT_EQ(std::string(four.begin(), four.end()), "ZUBA");
+  // At the end of the file a read gives what is left, then nothing; neither is an error.
+  EXPECT_EQ(dos().Read(handle, four).value, 3);
+  const pc::Dos::Result atEnd = dos().Read(handle, four);
+  EXPECT_EQ(atEnd.error, 0);
+  EXPECT_EQ(atEnd.value, 0);
+  EXPECT_EQ(dos().Close(handle).error, 0);
+}
+
+TEST_F(DosTest, CreateEmptiesAFileThatExists) {
+  dir.Write("SCORES.DAT", "old contents");
+  const pc::Dos::Result created = dos().Create("SCORES.DAT");
+  ASSERT_EQ(created.error, 0);
+  EXPECT_EQ(dos().Write(created.value, Bytes("new")).value, 3);
+  dos().Close(created.value);
+  EXPECT_EQ(dir.Read("SCORES.DAT"), "new");
+}
+
+TEST_F(DosTest, AccessModeDecidesWhatAHandleMayDo) {
+  dir.Write("MAP.DAT", "maze");
+  const uint16_t reader = MustOpen("MAP.DAT", 0);
+  EXPECT_EQ(dos().Write(reader, Bytes("x")).error, pc::kAccessDenied);
+  EXPECT_EQ(ReadAll(reader), "maze");
+
+  const uint16_t writer = MustOpen("MAP.DAT", 1);
+  std::vector<uint8_t> buffer(4);
+  EXPECT_EQ(dos().Read(writer, buffer).error, pc::kAccessDenied);
+  EXPECT_EQ(dos().Write(writer, Bytes("MA")).value, 2);
+  dos().Close(writer);
+  EXPECT_EQ(dir.Read("MAP.DAT"), "MAze");  // opening for writing does not truncate
+
+  const uint16_t both = MustOpen("MAP.DAT", 2);
+  EXPECT_EQ(dos().Write(both, Bytes("m")).value, 1);
+  EXPECT_EQ(ReadAll(both), "Aze");
+  dos().Close(both);
+  dos().Close(reader);
+}
+
+TEST_F(DosTest, NamesMatchWithoutRegardToLetterCase) {
+  dir.Write("FONTS.FNT", "font");
+  for (const std::string_view name : {"FONTS.FNT", "fonts.fnt", "Fonts.Fnt"}) {
+    const uint16_t handle = MustOpen(name, 2);
+    EXPECT_EQ(ReadAll(handle), "font") << name;
+    dos().Close(handle);
+  }
+  // Creating under another case rewrites the same file rather than making a second one beside it.
+  const pc::Dos::Result created = dos().Create("fonts.FNT");
+  ASSERT_EQ(created.error, 0);
+  dos().Write(created.value, Bytes("new"));
+  dos().Close(created.value);
+  EXPECT_EQ(dir.Read("FONTS.FNT"), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+enum class Call { open0, open1, open2, open3, create };
+
+struct ErrorCase {
+  const char* name;
+  const char* file;
+  Call call;
+  uint16_t error;
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
+class DosErrorTest : public DosTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(DosErrorTest, FailingCallGivesTheDosErrorNumber) {
+  dir.Write("PLAIN.DAT", "plain");
+  dir.Write("LOCKED.DAT", "locked", /*readOnly=*/true);
+  std::filesystem::create_directory(dir.Path() / "SUB");
+  dir.Write("SUB/INNER.DAT", "inner");
+
+  const ErrorCase& c = GetParam();
+  const pc::Dos::Result result = c.call == Call::create ? dos().Create(c.file)
+                                 : c.call == Call::open0 ? dos().Open(c.file, 0)
+                                 : c.call == Call::open1 ? dos().Open(c.file, 1)
+                                 : c.call == Call::open2 ? dos().Open(c.file, 2)
+                                                         : dos().Open(c.file, 3);
+  EXPECT_EQ(result.error, c.error);
+  if (result.error == 0) dos().Close(result.value);
+  // A failed call leaves the file as it was.
+  EXPECT_EQ(dir.Read("LOCKED.DAT"), "locked");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, DosErrorTest,
+    ::testing::Values(ErrorCase{"MissingForReading", "MISSING.DAT", Call::open0, pc::kFileNotFound},
+                      ErrorCase{"MissingForReadWrite", "MISSING.DAT", Call::open2, pc::kFileNotFound},
+                      ErrorCase{"SubdirectoryWithBackslash", "SUB\\INNER.DAT", Call::open0, pc::kPathNotFound},
+                      ErrorCase{"SubdirectoryWithSlash", "SUB/INNER.DAT", Call::open0, pc::kPathNotFound},
+                      ErrorCase{"CreateInSubdirectory", "SUB\\NEW.DAT", Call::create, pc::kPathNotFound},
+                      ErrorCase{"DriveLetter", "C:PLAIN.DAT", Call::open0, pc::kPathNotFound},
+                      ErrorCase{"ParentDirectory", "..", Call::open0, pc::kPathNotFound},
+                      ErrorCase{"ReadOnlyForReading", "LOCKED.DAT", Call::open0, 0},
+                      ErrorCase{"ReadOnlyForWriting", "LOCKED.DAT", Call::open1, pc::kAccessDenied},
+                      ErrorCase{"ReadOnlyForReadWrite", "LOCKED.DAT", Call::open2, pc::kAccessDenied},
+                      ErrorCase{"ReadOnlyInOtherCase", "locked.dat", Call::open2, pc::kAccessDenied},
+                      ErrorCase{"CreateOverReadOnly", "LOCKED.DAT", Call::create, pc::kAccessDenied},
+                      ErrorCase{"DirectoryAsFile", "SUB", Call::open0, pc::kAccessDenied},
+                      ErrorCase{"CreateOverDirectory", "sub", Call::create, pc::kAccessDenied},
+                      ErrorCase{"BadAccessMode", "PLAIN.DAT", Call::open3, pc::kInvalidAccess}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DosDirectory, MissingCurrentDirectoryIsPathNotFound) {
+  const ScratchDir scratch;
+  pc::MachineOptions options;
+  options.directory = scratch.Path() / "GONE";
+  pc::Machine machine(options);
+  EXPECT_EQ(machine.dos().Open("MAP.DAT", 0).error, pc::kPathNotFound);
+  EXPECT_EQ(machine.dos().Create("SCORES.DAT").error, pc::kPathNotFound);
+}
+
+TEST_F(DosTest, FifteenFilesMayBeOpenOnHandlesFiveToNineteen) {
+  dir.Write("MAP.DAT", "maze");
+  std::vector<uint16_t> handles;
+  for (int i = 0; i < 15; ++i) handles.push_back(MustOpen("MAP.DAT", 0));
+  for (size_t i = 0; i < handles.size(); ++i) EXPECT_EQ(handles[i], 5 + i);
+  EXPECT_EQ(dos().Open("MAP.DAT", 0).error, pc::kTooManyOpenFiles);
+  EXPECT_EQ(dos().Create("NEW.DAT").error, pc::kTooManyOpenFiles);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "NEW.DAT"));
+  // A closed handle is the next one given out.
+  EXPECT_EQ(dos().Close(9).error, 0);
+  EXPECT_EQ(MustOpen("MAP.DAT", 0), 9);
+}
+
+TEST_F(DosTest, HandlesThatAreNotOpenAreInvalid) {
+  dir.Write("MAP.DAT", "maze");
+  const uint16_t closed = MustOpen("MAP.DAT", 2);
+  ASSERT_EQ(dos().Close(closed).error, 0);
+  std::vector<uint8_t> buffer(4);
+  for (const uint16_t handle : {closed, uint16_t{12}, uint16_t{20}, uint16_t{0xFFFF}}) {
+    EXPECT_EQ(dos().Read(handle, buffer).error, pc::kInvalidHandle) << handle;
+    EXPECT_EQ(dos().Write(handle, Bytes("x")).error, pc::kInvalidHandle) << handle;
+    EXPECT_EQ(dos().Close(handle).error, pc::kInvalidHandle) << handle;
+  }
+  EXPECT_EQ(dir.Read("MAP.DAT"), "maze");
+}
+
+TEST_F(DosTest, HandleOneIsTheConsole) {
+  const pc::Dos::Result written = dos().Write(pc::Dos::kConsoleHandle, Bytes("Loading Data\r\n"));
+  EXPECT_EQ(written.error, 0);
+  EXPECT_EQ(written.value, 14);
+  EXPECT_EQ(console, "Loading Data\r\n");
+  // A console that takes less (output redirected to a full disk) says so in the count, not as an error.
+  consoleRoom = 3;
+  const pc::Dos::Result shortWrite = dos().Write(pc::Dos::kConsoleHandle, Bytes("Starting Timer"));
+  EXPECT_EQ(shortWrite.error, 0);
+  EXPECT_EQ(shortWrite.value, 3);
+  EXPECT_EQ(console, "Loading Data\r\nSta");
+}
+
+TEST_F(DosTest, LargestFreeBlockIsWhatLiesAboveTheProgram) {
+  const uint16_t vga = dos().LargestFreeParagraphs();
+  EXPECT_GT(vga, 0x7000);  // most of 640 KB is free
+  pc::MachineOptions tandy;
+  tandy.profile = pc::Profile::tandy1000;
+  Boot(tandy);
+  // The Tandy's display memory comes off the top of system memory.
+  EXPECT_EQ(dos().LargestFreeParagraphs(), vga - 0x400);
+  pc::MachineOptions largerHeap;
+  largerHeap.heapSize = pc::Heap::kDefaultSize + 1600;
+  Boot(largerHeap);
+  EXPECT_EQ(dos().LargestFreeParagraphs(), vga - 100);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,192 @@
+#include "pc/pit.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/machine_fixture.h"
+
+namespace test {
+namespace {
+
+constexpr uint64_t kSecond = 1'000'000;
+
+// A PIT on its own clock; the test plays the interrupt controller.
+class PitTest : public ::testing::Test {
+ protected:
+  void Write(uint16_t port, std::initializer_list<uint8_t> bytes) {
+    for (const uint8_t byte : bytes) pit.Out(port, byte);
+  }
+  void Program(uint16_t divisor) {
+    Write(0x43, {0x34});
+    Write(0x40, {static_cast<uint8_t>(divisor), static_cast<uint8_t>(divisor >> 8)});
+  }
+  // Takes the next channel 0 interrupt and answers when it came.
+  uint64_t NextTick() {
+    const uint64_t at = pit.NextTimerInterrupt();
+    if (at == pc::Pit::kNever) return at;
+    clock.WaitUntil(at, [](auto) {});
+    pit.TimerInterruptTaken();
+    return at;
+  }
+  // The interrupts in the `span` microseconds from now.
+  int TicksWithin(uint64_t span) {
+    const uint64_t end = clock.Now() + span;
+    int ticks = 0;
+    while (pit.NextTimerInterrupt() < end) {
+      NextTick();
+      ++ticks;
+    }
+    return ticks;
+  }
+
+  pc::Clock clock{pc::ClockMode::fast};
+  pc::Pit pit{clock};
+};
+
+TEST_F(PitTest, PowerOnRateIsTheBiosRate) {
+  EXPECT_EQ(pit.Divisor(0), 65536u);
+  // 1193181.8 / 65536 = 18.2065 Hz.
+  EXPECT_EQ(TicksWithin(10 * kSecond), 182);
+}
+
+TEST_F(PitTest, DivisorZeroCountsAsSixtyFiveThousandFiveHundredAndThirtySix) {
+  Program(0x136B);
+  Program(0);
+  EXPECT_EQ(pit.Divisor(0), 65536u);
+  EXPECT_EQ(TicksWithin(10 * kSecond), 182);
+}
+
+TEST_F(PitTest, GameRateKeepsItsFrequencyOverAnHour) {
+  Program(4971);
+  // 1193181.8 / 4971 = 240.0285 Hz; whole PIT clocks are kept, so the rounding to microseconds never drifts.
+  EXPECT_EQ(TicksWithin(3600 * kSecond), 864'102);
+}
+
+TEST_F(PitTest, ControlWordStopsTheChannelUntilTheWholeCountIsWritten) {
+  clock.Advance(1'000);
+  Write(0x43, {0x34});
+  EXPECT_EQ(pit.NextTimerInterrupt(), pc::Pit::kNever);
+  clock.Advance(100'000);
+  Write(0x40, {0x6B});
+  EXPECT_EQ(pit.NextTimerInterrupt(), pc::Pit::kNever);
+  clock.Advance(100'000);
+  Write(0x40, {0x13});
+  // The first interrupt is one whole period (4971 clocks, 4166.2 us) after the count was complete.
+  const uint64_t written = clock.Now();
+  EXPECT_GE(pit.NextTimerInterrupt(), written + 4166);
+  EXPECT_LE(pit.NextTimerInterrupt(), written + 4167);
+}
+
+TEST_F(PitTest, NewCountWithoutControlWordWaitsForTheEndOfThePeriod) {
+  Program(4971);
+  const uint64_t due = pit.NextTimerInterrupt();
+  clock.Advance(1'000);
+  Write(0x40, {0xA9, 0x04});  // 1193: about 1000 Hz
+  EXPECT_EQ(pit.Divisor(0), 4971u);
+  EXPECT_EQ(NextTick(), due);
+  const uint64_t second = NextTick();
+  const uint64_t third = NextTick();
+  EXPECT_EQ(pit.Divisor(0), 1193u);
+  for (const uint64_t period : {second - due, third - second}) {
+    EXPECT_GE(period, 999u);
+    EXPECT_LE(period, 1000u);
+  }
+}
+
+TEST_F(PitTest, ControlWordInMidPeriodStartsAFreshPeriod) {
+  Program(4971);
+  clock.Advance(3'000);
+  Program(4971);
+  const uint64_t next = pit.NextTimerInterrupt();
+  EXPECT_GE(next, 3'000u + 4166);
+  EXPECT_LE(next, 3'000u + 4167);
+}
+
+TEST_F(PitTest, LatchAndReadBackCommandsLeaveTheCountRunning) {
+  Program(4971);
+  const uint64_t due = pit.NextTimerInterrupt();
+  Write(0x43, {0x00, 0xC2});  // latch channel 0, read back channel 0
+  EXPECT_EQ(pit.NextTimerInterrupt(), due);
+}
+
+TEST_F(PitTest, OtherChannelsDoNotTouchChannelZero) {
+  Program(4971);
+  const uint64_t due = pit.NextTimerInterrupt();
+  Write(0x43, {0xB6});  // channel 2, the speaker tone
+  Write(0x42, {0x34, 0x12});
+  Write(0x43, {0x54});  // channel 1, low byte only
+  Write(0x41, {0x12});
+  EXPECT_EQ(pit.NextTimerInterrupt(), due);
+  EXPECT_EQ(pit.Divisor(0), 4971u);
+  EXPECT_EQ(pit.Divisor(1), 0x12u);
+  EXPECT_EQ(pit.Divisor(2), 0x1234u);
+}
+
+struct CountCase {
+  const char* name;
+  uint8_t control;
+  std::vector<uint8_t> bytes;
+  uint32_t divisor;
+  bool periodic;
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+
+class PitCountTest : public PitTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(PitCountTest, ControlWordSetsHowTheCountIsWrittenAndWhetherItRepeats) {
+  const CountCase& c = GetParam();
+  Write(0x43, {c.control});
+  for (const uint8_t byte : c.bytes) Write(0x40, {byte});
+  EXPECT_EQ(pit.Divisor(0), c.divisor);
+  ASSERT_NE(NextTick(), pc::Pit::kNever);
+  EXPECT_EQ(pit.NextTimerInterrupt() != pc::Pit::kNever, c.periodic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PitCountTest,
+    ::testing::Values(CountCase{"LowThenHigh", 0x34, {0x6B, 0x13}, 4971, true},
+                      CountCase{"LowByteOnly", 0x14, {0x80}, 0x80, true},
+                      CountCase{"LowByteZero", 0x14, {0x00}, 65536, true},
+                      CountCase{"HighByteOnly", 0x24, {0x01}, 0x100, true},
+                      CountCase{"SquareWave", 0x36, {0x00, 0x00}, 65536, true},
+                      CountCase{"ModeSixIsModeTwo", 0x3C, {0x10, 0x00}, 0x10, true},
+                      CountCase{"InterruptOnTerminalCount", 0x30, {0x00, 0x10}, 0x1000, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PitClock, MicrosecondsForIsTheFirstMicrosecondAtWhichTheClocksHavePassed) {
+  for (const uint64_t clocks :
+       {uint64_t{1}, uint64_t{4971}, uint64_t{65536}, uint64_t{3'579'545}, uint64_t{3'579'546},
+        uint64_t{1'193'182} * 3600 * 24, uint64_t{1} << 50}) {
+    const uint64_t us = pc::Pit::MicrosecondsFor(clocks);
+    EXPECT_GE(pc::Pit::ClocksAt(us), clocks) << clocks;
+    EXPECT_LT(pc::Pit::ClocksAt(us - 1), clocks) << clocks;
+  }
+  EXPECT_EQ(pc::Pit::ClocksAt(3 * kSecond), 3'579'545u);
+}
+
+using PitMachineTest = MachineTest;
+
+int ticks = 0;
+void CountTick() { ++ticks; }
+
+TEST_F(PitMachineTest, ProgrammedThroughTheBusTheTickComesAtTheGameRate) {
+  ticks = 0;
+  pc::Machine& m = Boot();
+  m.dos().SetVector(0x1C, CountTick);
+  pc::Out(0x43, 0x34);
+  pc::Out(0x40, 0x6B);
+  pc::Out(0x40, 0x13);
+  const uint64_t start = m.clock().Now();
+  while (m.clock().Now() < start + 10 * kSecond) pc::Idle();
+  EXPECT_NEAR(ticks, 2400, 1);
+  EXPECT_NEAR(m.bios().TimeOfDay(), 2400u, 1);
+}
+
+}  // namespace
+}  // namespace test
