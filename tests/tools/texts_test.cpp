@@ -62,10 +62,8 @@ TEST(CompileTexts, ReportsWhatWouldNotShowAsWritten) {
   }
 }
 
-// The assets sit two levels above this file in the source tree.
 std::string ReadAsset(const char* name) {
-  const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  std::ifstream in(root / "assets" / name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(ZUBA_ASSETS) / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
