@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <utility>
 
 #include "e2e/expected_output.h"
 #include "support/program_run.h"
@@ -11,23 +12,18 @@ namespace {
 const std::string kDisclaimerStart = "\r\nThank you for playing zuba.";
 
 TEST(StartUp, PlainStartRunsStartUpAndShutDownAndEndsWithTheDisclaimer) {
-  const GameDir game;
-  const ProgramResult run = RunProgram(kZuba, {game.DirOption()});
-  EXPECT_EQ(run.exitCode, 0);
-  const std::string expected = kZubaBanner + "26624\r\n" + kStartUpLines + kZubaBanner + kShutDownLine;
-  ASSERT_EQ(run.out.substr(0, expected.size()), expected);
-  EXPECT_EQ(run.out.substr(expected.size(), kDisclaimerStart.size()), kDisclaimerStart);
-  EXPECT_EQ(Count(run.out, kDisclaimerStart), 1u);
-  EXPECT_TRUE(run.out.ends_with("\r\n"));
-  EXPECT_EQ(run.err, "");
-}
-
-TEST(StartUp, TandyEditionHasItsOwnBanner) {
-  const GameDir game;
-  const ProgramResult run = RunProgram(kZubaTandy, {game.DirOption()});
-  EXPECT_EQ(run.exitCode, 0);
-  const std::string expected = kZubaTandyBanner + "26624\r\n" + kStartUpLines + kZubaTandyBanner + kShutDownLine;
-  EXPECT_EQ(run.out.substr(0, expected.size()), expected);
+  for (const auto& [program, banner] : {std::pair{kZuba, kZubaBanner}, std::pair{kZubaTandy, kZubaTandyBanner}}) {
+    const GameDir game;
+    const ProgramResult run = RunProgram(program, {game.DirOption()});
+    SCOPED_TRACE(program);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string expected = banner + "26624\r\n" + kStartUpLines + banner + kShutDownLine;
+    ASSERT_EQ(run.out.substr(0, expected.size()), expected);
+    EXPECT_EQ(run.out.substr(expected.size(), kDisclaimerStart.size()), kDisclaimerStart);
+    EXPECT_EQ(Count(run.out, kDisclaimerStart), 1u);
+    EXPECT_TRUE(run.out.ends_with("\r\n"));
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 TEST(StartUp, TooLittleHeapShowsTheMemoryTextAndEnds) {
