@@ -18,11 +18,13 @@ class Device {
 
 // One thing the program did on the bus, as a recorder sees it.
 struct BusEvent {
-  enum class Kind : uint8_t { in, out, cli, sti };
+  enum class Kind : uint8_t { in, out, cli, sti, interrupt };
   Kind kind;
-  uint16_t port;  // 0 for cli and sti
-  uint8_t value;  // the byte read or written; 0 for cli and sti
+  uint16_t port;  // the interrupt number for a software interrupt; 0 for cli and sti
+  uint8_t value;  // the byte read or written; 0 for the others
   uint64_t time;  // emulated microseconds
+  uint16_t ax = 0;  // a software interrupt's AX and BX as the program gave them
+  uint16_t bx = 0;
 
   bool operator==(const BusEvent&) const = default;
 };
@@ -42,6 +44,8 @@ class Bus {
 
   void Cli();
   void Sti();
+  // A software interrupt the program makes, for the recorders.
+  void RecordInterrupt(uint8_t number, uint16_t ax, uint16_t bx);
   bool InterruptsEnabled() const { return interruptsEnabled_; }
 
   // Taking an interrupt clears the flag, and the handler's IRET puts the saved flags back whatever the handler
@@ -58,7 +62,7 @@ class Bus {
   };
 
   Device* Find(uint16_t port) const;
-  void Record(BusEvent::Kind kind, uint16_t port, uint8_t value);
+  void Record(const BusEvent& event);
 
   const Clock& clock_;
   std::vector<Range> ranges_;
@@ -77,6 +81,14 @@ class BusRecorder {
   const std::vector<BusEvent>& Events() const { return events_; }
   // The writes alone, as (port, value) pairs, which is what most checks want.
   std::vector<std::pair<uint16_t, uint8_t>> Writes() const;
+  // The software interrupts alone, as (number, AX, BX).
+  struct Interrupt {
+    uint8_t number;
+    uint16_t ax;
+    uint16_t bx;
+    bool operator==(const Interrupt&) const = default;
+  };
+  std::vector<Interrupt> Interrupts() const;
   void Clear() { events_.clear(); }
 
  private:

@@ -18,8 +18,10 @@ Machine::Machine(MachineOptions options)
       pit_(clock_),
       bios_(options_.profile),
       heap_(options_.heapSize),
-      dos_(*this, options_.directory, options_.commandTail, options_.console) {
+      dos_(*this, options_.directory, options_.commandTail, options_.console),
+      display_(MakeDisplay(options_.profile, clock_, displayMemory_)) {
   bus_.Attach(0x40, 0x43, pit_);
+  bus_.Attach(0x3B0, 0x3DF, *display_);
   current = this;
 }
 
@@ -36,6 +38,22 @@ void Machine::Poll(uint64_t cost) {
 void Machine::PollHost() {
   if (host_ != nullptr) host_->Poll();
   Deliver();
+}
+
+void Machine::Interrupt(uint8_t number, Registers& registers) {
+  bus_.RecordInterrupt(number, registers.ax, registers.bx);
+  Poll();
+  switch (number) {
+    case 0x10:
+      display_->VideoBios(registers);
+      break;
+    case 0x15:
+      // AH=C0h, the system configuration: a BIOS without it answers with carry set.
+      if (registers.ah() == 0xC0) registers.carry = !bios_.SystemConfiguration();
+      break;
+    default:
+      break;
+  }
 }
 
 void Machine::At(uint64_t time, std::function<void()> event) {
@@ -138,5 +156,9 @@ void Sti() {
 }
 
 void Idle() { Current().Idle(); }
+
+void Interrupt(uint8_t number, Registers& registers) { Current().Interrupt(number, registers); }
+
+DisplayMemory VideoMemory() { return Current().displayMemory(); }
 
 }  // namespace pc

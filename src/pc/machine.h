@@ -11,11 +11,13 @@
 #include "pc/bios.h"
 #include "pc/bus.h"
 #include "pc/clock.h"
+#include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/heap.h"
 #include "pc/keyboard.h"
 #include "pc/pit.h"
 #include "pc/profile.h"
+#include "pc/registers.h"
 
 namespace pc {
 
@@ -53,6 +55,8 @@ class Machine {
   KeyboardBuffer& keyboard() { return keyboard_; }
   Heap& heap() { return heap_; }
   Dos& dos() { return dos_; }
+  Display& display() { return *display_; }
+  DisplayMemory displayMemory() { return displayMemory_; }
   const ProfileInfo& profile() const { return InfoOf(options_.profile); }
   const MachineOptions& options() const { return options_; }
 
@@ -66,6 +70,9 @@ class Machine {
   void PollHost();
   // Waits for the next interrupt or timed event, like a HLT instruction; never longer than kLongestIdle.
   void Idle();
+
+  // A software interrupt of the program into the BIOS (INT 10h, 15h); a poll point.
+  void Interrupt(uint8_t number, Registers& registers);
 
   // Runs `event` at emulated time `time` (at once when that has passed), at the first poll point from then on.
   void At(uint64_t time, std::function<void()> event);
@@ -93,6 +100,8 @@ class Machine {
   KeyboardBuffer keyboard_;
   Heap heap_;
   Dos dos_;
+  std::array<uint8_t, kDisplayMemorySize> displayMemory_{};
+  std::unique_ptr<Display> display_;
   Host* host_ = nullptr;
   std::priority_queue<TimedEvent, std::vector<TimedEvent>, std::greater<>> events_;
   uint64_t eventOrder_ = 0;
@@ -110,5 +119,9 @@ void OutWord(uint16_t port, uint16_t value);  // low byte to port, high byte to 
 void Cli();
 void Sti();
 void Idle();
+// INT number with the registers given, as the BIOS answers it.
+void Interrupt(uint8_t number, Registers& registers);
+// Display memory at B800:0000, written and read directly like any memory.
+DisplayMemory VideoMemory();
 
 }  // namespace pc

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "pc/bus.h"
+#include "pc/clock.h"
+#include "pc/profile.h"
+#include "pc/registers.h"
+
+namespace pc {
+
+// Display memory at segment B800h, as much as any of the colour adapters decodes there.
+inline constexpr uint16_t kDisplaySegment = 0xB800;
+inline constexpr size_t kDisplayMemorySize = 0x8000;
+using DisplayMemory = std::span<uint8_t, kDisplayMemorySize>;
+
+// What the monitor shows: `width` by `height` dots in 0xRRGGBB, meant to fill a 4:3 screen.
+struct Raster {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  std::vector<uint32_t> pixels;  // row after row
+};
+
+// The game's picture as 160 by 100 colour numbers 0 to 15 (row after row), with the colour each number shows
+// on this machine: what the terminal host draws.
+struct PictureGrid {
+  static constexpr int kWidth = 160;
+  static constexpr int kHeight = 100;
+  std::array<uint8_t, kWidth * kHeight> colours{};
+  std::array<uint32_t, 16> palette{};  // 0xRRGGBB
+};
+
+// The display adapter with its monitor and its video BIOS: it answers its ports, INT 10h, and renders what the
+// monitor would show from display memory and its registers.
+class Display : public Device {
+ public:
+  // INT 10h.
+  virtual void VideoBios(Registers& registers) = 0;
+
+  // False while the monitor shows a text mode as the BIOS set it, where the program's console lines belong;
+  // true once the program has made something else of it (its picture).
+  virtual bool ShowsPicture() const = 0;
+  virtual void Render(Raster& raster) const = 0;
+  // The picture as 160 by 100 colours; only meaningful while ShowsPicture.
+  virtual void RenderGrid(PictureGrid& grid) const = 0;
+  // Frames a second of the adapter's own timing.
+  virtual double RefreshRate() const = 0;
+};
+
+// The adapter of a machine profile, drawing on `memory`.
+std::unique_ptr<Display> MakeDisplay(Profile profile, const Clock& clock, DisplayMemory memory);
+
+}  // namespace pc
