@@ -181,6 +181,8 @@ Dos::Result Dos::Read(uint16_t handle, std::span<uint8_t> buffer) {
 Dos::Result Dos::Write(uint16_t handle, std::span<const uint8_t> data) {
   machine_.Poll();
   if (handle == kConsoleHandle) {
+    // The host may have to make room for console text first (a terminal leaving the picture's screen).
+    machine_.PollHost();
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     return {0, static_cast<uint16_t>(console_(text))};
   }
