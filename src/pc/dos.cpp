@@ -31,6 +31,11 @@ uint16_t ErrorOf(int error) {
   }
 }
 
+// Where a created file is written until it is closed: a name that DOS cannot give.
+std::filesystem::path WrittenPath(const std::filesystem::path& replaces) {
+  return replaces.parent_path() / ("." + replaces.filename().string() + ".new");
+}
+
 size_t WriteToStandardOutput(std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -50,13 +55,29 @@ Dos::Dos(Machine& machine, std::filesystem::path directory, std::string commandT
       commandTail_(std::move(commandTail)),
       console_(console ? std::move(console) : ConsoleSink(WriteToStandardOutput)) {
   if (commandTail_.size() > kMaxCommandTail) commandTail_.resize(kMaxCommandTail);
-  files_.fill(-1);
 }
 
 Dos::~Dos() {
-  for (int fd : files_) {
-    if (fd >= 0) ::close(fd);
+  // DOS closes what the program left open.
+  for (uint16_t handle = 0; handle < kHandleCount; ++handle) {
+    if (files_[handle].fd >= 0) Finish(handle);
   }
+}
+
+bool Dos::Finish(uint16_t handle) {
+  OpenFile& file = files_[handle];
+  bool done = ::close(file.fd) == 0 || errno == EINTR;
+  if (!file.replaces.empty()) {
+    std::error_code error;
+    if (file.failed || !done) {
+      std::filesystem::remove(file.written, error);
+    } else {
+      std::filesystem::rename(file.written, file.replaces, error);
+      done = !error;
+    }
+  }
+  file = OpenFile{};
+  return done;
 }
 
 uint8_t Dos::ReadKey() {
@@ -118,18 +139,22 @@ Dos::Resolved Dos::Resolve(std::string_view name) const {
 std::optional<uint16_t> Dos::FreeHandle() const {
   // Handles 0 to 4 are the standard devices.
   for (uint16_t handle = 5; handle < kHandleCount; ++handle) {
-    if (files_[handle] < 0) return handle;
+    if (files_[handle].fd < 0) return handle;
   }
   return std::nullopt;
 }
 
-Dos::Result Dos::Adopt(int fd) {
+Dos::Result Dos::Adopt(int fd, std::filesystem::path replaces) {
   const std::optional<uint16_t> handle = FreeHandle();
   if (!handle) {
     ::close(fd);
     return {kTooManyOpenFiles, 0};
   }
-  files_[*handle] = fd;
+  files_[*handle].fd = fd;
+  if (!replaces.empty()) {
+    files_[*handle].written = WrittenPath(replaces);
+    files_[*handle].replaces = std::move(replaces);
+  }
   return {0, *handle};
 }
 
@@ -159,17 +184,18 @@ Dos::Result Dos::Create(std::string_view name) {
     return {kAccessDenied, 0};
   }
   if (!FreeHandle()) return {kTooManyOpenFiles, 0};
-  const int fd = ::open(resolved.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(WrittenPath(resolved.path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return {ErrorOf(errno), 0};
-  return Adopt(fd);
+  return Adopt(fd, resolved.path);
 }
 
 Dos::Result Dos::Read(uint16_t handle, std::span<uint8_t> buffer) {
   machine_.Poll();
-  if (handle >= kHandleCount || files_[handle] < 0) return {kInvalidHandle, 0};
+  const int fd = Fd(handle);
+  if (fd < 0) return {kInvalidHandle, 0};
   size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t n = ::read(files_[handle], buffer.data() + done, buffer.size() - done);
+    const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {kAccessDenied, 0};
     if (n == 0) break;
@@ -186,25 +212,35 @@ Dos::Result Dos::Write(uint16_t handle, std::span<const uint8_t> data) {
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     return {0, static_cast<uint16_t>(console_(text))};
   }
-  if (handle >= kHandleCount || files_[handle] < 0) return {kInvalidHandle, 0};
+  const int fd = Fd(handle);
+  if (fd < 0) return {kInvalidHandle, 0};
   size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = ::write(files_[handle], data.data() + done, data.size() - done);
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EBADF) return {kAccessDenied, 0};  // the handle was opened for reading only
     if (n <= 0) break;  // a full disk: DOS reports the bytes it did write
     done += static_cast<size_t>(n);
   }
+  if (done < data.size()) files_[handle].failed = true;
   return {0, static_cast<uint16_t>(done)};
 }
 
 Dos::Result Dos::Close(uint16_t handle) {
   machine_.Poll();
-  if (handle >= kHandleCount || files_[handle] < 0) return {kInvalidHandle, 0};
-  const int fd = files_[handle];
-  files_[handle] = -1;
-  if (::close(fd) != 0 && errno != EINTR) return {kAccessDenied, 0};
+  if (Fd(handle) < 0) return {kInvalidHandle, 0};
+  if (!Finish(handle)) return {kAccessDenied, 0};
   return {0, 0};
+}
+
+Dos::SeekResult Dos::Seek(uint16_t handle, int32_t offset, uint8_t origin) {
+  machine_.Poll();
+  if (Fd(handle) < 0) return {kInvalidHandle, 0};
+  if (origin > 2) return {kInvalidFunction, 0};
+  const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+  const off_t position = ::lseek(Fd(handle), offset, whence);
+  if (position < 0) return {kAccessDenied, 0};
+  return {0, static_cast<uint32_t>(position)};
 }
 
 }  // namespace pc

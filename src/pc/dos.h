@@ -20,6 +20,7 @@ using ConsoleSink = std::function<size_t(std::string_view)>;
 
 // DOS error numbers as INT 21h returns them.
 enum DosError : uint16_t {
+  kInvalidFunction = 1,
   kFileNotFound = 2,
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
@@ -69,6 +70,13 @@ class Dos {
   Result Read(uint16_t handle, std::span<uint8_t> buffer);
   Result Write(uint16_t handle, std::span<const uint8_t> data);
   Result Close(uint16_t handle);
+  // Function 42h: moves the file pointer by `offset` from the start (origin 0), the present place (1) or the
+  // end (2) and answers the new place.
+  struct SeekResult {
+    uint16_t error;
+    uint32_t position;
+  };
+  SeekResult Seek(uint16_t handle, int32_t offset, uint8_t origin);
 
   // The command tail at PSP:80h: the parameters after the program name, at most 126 characters.
   const std::string& CommandTail() const { return commandTail_; }
@@ -84,13 +92,24 @@ class Dos {
   };
   Resolved Resolve(std::string_view name) const;
   std::optional<uint16_t> FreeHandle() const;
-  Result Adopt(int fd);
+  Result Adopt(int fd, std::filesystem::path replaces = {});
+  bool Finish(uint16_t handle);  // closes the handle; false when that failed
 
   Machine& machine_;
   std::filesystem::path directory_;
   std::string commandTail_;
   ConsoleSink console_;
-  std::array<int, kHandleCount> files_;  // host descriptors; -1 where the handle is free
+  struct OpenFile {
+    int fd = -1;  // the host descriptor; -1 where the handle is free
+    // A created file is written beside the one it replaces and takes its place when it is closed, so that a
+    // write that fails (a full disk) leaves the old file as it was.
+    std::filesystem::path replaces;
+    std::filesystem::path written;
+    bool failed = false;
+  };
+  int Fd(uint16_t handle) const { return handle < kHandleCount ? files_[handle].fd : -1; }
+
+  std::array<OpenFile, kHandleCount> files_;
   std::optional<uint8_t> pendingScanCode_;
 };
 

@@ -64,6 +64,19 @@ void File::Write(std::span<const uint8_t> data, std::source_location where) {
   if (Checked(Current().dos().Write(*handle_, part), where) != data.size()) RunError(101, where);
 }
 
+uint32_t File::Size(std::source_location where) {
+  if (!handle_) RunError(103, where);
+  Dos& dos = Current().dos();
+  const auto checked = [&](const Dos::SeekResult& result) {
+    if (result.error != 0) RunError(result.error, where);
+    return result.position;
+  };
+  const uint32_t here = checked(dos.Seek(*handle_, 0, 1));
+  const uint32_t size = checked(dos.Seek(*handle_, 0, 2));
+  checked(dos.Seek(*handle_, static_cast<int32_t>(here), 0));
+  return size;
+}
+
 void File::Close(std::source_location where) {
   if (!handle_) RunError(103, where);
   const uint16_t handle = *std::exchange(handle_, std::nullopt);

@@ -35,6 +35,8 @@ class File {
   // Reads up to all of `buffer` and answers how much came.
   uint16_t ReadSome(std::span<uint8_t> buffer, std::source_location where = std::source_location::current());
   void Write(std::span<const uint8_t> data, std::source_location where = std::source_location::current());
+  // The length of the file in bytes; the file pointer stays where it was.
+  uint32_t Size(std::source_location where = std::source_location::current());
   void Close(std::source_location where = std::source_location::current());
 
  private:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -103,6 +106,27 @@ TEST_F(DosTest, CreateEmptiesAFileThatExists) {
   EXPECT_EQ(dos().Write(created.value, Bytes("new")).value, 3);
   dos().Close(created.value);
   EXPECT_EQ(dir.Read("SCORES.DAT"), "new");
+}
+
+// A disk that fills up while a file is written again: the write comes back short, and the file the program
+// created is dropped at its close instead of taking the old one's place.
+TEST_F(DosTest, AFileCreatedOverAnotherReplacesItOnlyWhenAllOfItWasWritten) {
+  dir.Write("SCORES.DAT", "the old high scores");
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 8;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const pc::Dos::Result created = dos().Create("SCORES.DAT");
+  const pc::Dos::Result written = dos().Write(created.value, Bytes("the new high scores"));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  ASSERT_EQ(created.error, 0);
+  EXPECT_EQ(written.value, 8);
+  EXPECT_EQ(dos().Close(created.value).error, 0);
+  EXPECT_EQ(dir.Read("SCORES.DAT"), "the old high scores");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "nothing left beside it";
 }
 
 TEST_F(DosTest, AccessModeDecidesWhatAHandleMayDo) {

@@ -87,6 +87,20 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"ReadOnlyForWriting", Setup::readOnly, "MAP.DAT", pc::FileAccess::write, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FileTest, SizeIsTheLengthAndLeavesTheFilePointerWhereItWas) {
+  dir.Write("MAP.DAT", "abcdef");
+  EXPECT_EQ(Run([] {
+              pc::File in = pc::File::Open("MAP.DAT");
+              std::vector<uint8_t> buffer(2);
+              in.Read(buffer);
+              EXPECT_EQ(in.Size(), 6u);
+              in.Read(buffer);
+              EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "cd");
+              in.Close();
+            }),
+            0);
+}
+
 TEST_F(FileTest, ReadOnlyFileOpensForReading) {
   dir.Write("TEXTS.TDT", "text", /*readOnly=*/true);
   EXPECT_EQ(Run([] { pc::File::Open("TEXTS.TDT", pc::FileAccess::read).Close(); }), 0);
