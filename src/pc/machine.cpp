@@ -21,6 +21,7 @@ Machine::Machine(MachineOptions options)
       dos_(*this, options_.directory, options_.commandTail, options_.console),
       display_(MakeDisplay(options_.profile, clock_, displayMemory_)) {
   bus_.Attach(0x40, 0x43, pit_);
+  bus_.Attach(0x70, 0x70, nmiMask_);
   bus_.Attach(0x3B0, 0x3DF, *display_);
   current = this;
 }

@@ -30,6 +30,17 @@ class Host {
   virtual void Sleep(std::chrono::microseconds duration) = 0;
 };
 
+// A register that reads back what was last written, and does nothing else: port 70h, where the program masks
+// the NMI (bit 7) around its display set-up.
+class Latch : public Device {
+ public:
+  uint8_t In(uint16_t) override { return value_; }
+  void Out(uint16_t, uint8_t value) override { value_ = value; }
+
+ private:
+  uint8_t value_ = 0;
+};
+
 struct MachineOptions {
   Profile profile = Profile::vga;
   ClockMode clock = ClockMode::fast;
@@ -97,6 +108,7 @@ class Machine {
   Bus bus_;
   Pit pit_;
   Bios bios_;
+  Latch nmiMask_;
   KeyboardBuffer keyboard_;
   Heap heap_;
   Dos dos_;

@@ -57,7 +57,7 @@ TEST_F(MachineTimeTest, EveryPortAccessCostsAMicrosecond) {
   pc::Machine& m = Boot();
   pc::BusRecorder recorder(m.bus());
   const uint64_t start = m.clock().Now();
-  pc::In(0x3DA);
+  pc::In(0x300);  // a port nobody answers
   EXPECT_EQ(m.clock().Now(), start + 1);
   pc::Out(0x3D8, 0x09);
   EXPECT_EQ(m.clock().Now(), start + 2);
@@ -65,7 +65,7 @@ TEST_F(MachineTimeTest, EveryPortAccessCostsAMicrosecond) {
   EXPECT_EQ(m.clock().Now(), start + 4);
 
   // OutWord on an 8-bit bus: the low byte to the port, then the high byte to the next one.
-  const std::vector<pc::BusEvent> expected{{Kind::in, 0x3DA, 0xFF, start + 1},
+  const std::vector<pc::BusEvent> expected{{Kind::in, 0x300, 0xFF, start + 1},
                                            {Kind::out, 0x3D8, 0x09, start + 2},
                                            {Kind::out, 0x3D4, 0x04, start + 3},
                                            {Kind::out, 0x3D5, 0x7F, start + 4}};

@@ -1,40 +1,44 @@
-// The first display model: only the BIOS mode. The adapters come next.
+// Which adapter each machine has, in the mode its BIOS leaves it in at power on.
 
-#include <algorithm>
+#include <memory>
 
 #include "pc/display.h"
+#include "pc/video/cga.h"
+#include "pc/video/ega_vga.h"
+#include "pc/video/pcjr_tandy.h"
 
 namespace pc {
 namespace {
 
-class ModeOnlyDisplay : public Display {
- public:
-  explicit ModeOnlyDisplay(Profile profile) : mode_(profile == Profile::mda ? 7 : 3) {}
-
-  uint8_t In(uint16_t) override { return 0xFF; }
-  void Out(uint16_t, uint8_t) override {}
-
-  void VideoBios(Registers& registers) override {
-    if (registers.ah() == 0x00) mode_ = registers.al() & 0x7F;
-    if (registers.ah() == 0x0F) registers.ax = static_cast<uint16_t>(80 << 8 | mode_);
-  }
-  bool ShowsPicture() const override { return false; }
-  void Render(Raster& raster) const override {
-    raster.width = 640;
-    raster.height = 200;
-    raster.pixels.assign(size_t{640} * 200, 0);
-  }
-  void RenderGrid(PictureGrid& grid) const override { grid.colours.fill(0); }
-  double RefreshRate() const override { return 60.0; }
-
- private:
-  uint8_t mode_;
-};
+template <typename Adapter, typename... Arguments>
+std::unique_ptr<Display> PoweredOn(uint8_t mode, Arguments&&... arguments) {
+  auto adapter = std::make_unique<Adapter>(std::forward<Arguments>(arguments)...);
+  adapter->PowerOn(mode);
+  return adapter;
+}
 
 }  // namespace
 
-std::unique_ptr<Display> MakeDisplay(Profile profile, const Clock&, DisplayMemory) {
-  return std::make_unique<ModeOnlyDisplay>(profile);
+std::unique_ptr<Display> MakeDisplay(Profile profile, const Clock& clock, DisplayMemory memory) {
+  using namespace video;
+  switch (profile) {
+    case Profile::vga:
+      return PoweredOn<EgaVgaDisplay>(3, true, clock, memory);
+    case Profile::ega:
+      return PoweredOn<EgaVgaDisplay>(3, false, clock, memory);
+    case Profile::mcga:
+      return PoweredOn<CgaClassDisplay>(3, McgaBoard(), clock, memory);
+    case Profile::pcjr:
+      return PoweredOn<PcjrDisplay>(3, clock, memory);
+    case Profile::tandy1000:
+    case Profile::tandySl:
+      return PoweredOn<TandyDisplay>(3, clock, memory);
+    case Profile::mda:
+      return PoweredOn<CgaClassDisplay>(7, MdaBoard(), clock, memory);
+    case Profile::cga:
+      break;
+  }
+  return PoweredOn<CgaClassDisplay>(3, CgaBoard(), clock, memory);
 }
 
 }  // namespace pc

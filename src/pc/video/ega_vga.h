@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "pc/clock.h"
+#include "pc/display.h"
+#include "pc/video/crtc.h"
+#include "pc/video/text_renderer.h"
+#include "pc/video/video_bios.h"
+
+namespace pc::video {
+
+inline constexpr size_t kSequencerRegisters = 5;
+
+// A BIOS text mode of the EGA or the VGA.
+struct EgaVgaMode {
+  uint8_t mode;
+  std::array<uint8_t, kSequencerRegisters> sequencer;
+  std::array<uint8_t, EgaVgaCrtc::kRegisters> crtc;
+  uint8_t attributeMode;  // attribute controller register 10h
+  unsigned fontHeight;    // the ROM set the BIOS loads into font block 0
+  double dotClockHz;      // the clock the miscellaneous output register selects
+};
+
+// The EGA with its enhanced colour display and the VGA with its analogue colour display: CRT controller,
+// sequencer, attribute controller (palette registers and mode control, reached through the BIOS) and the
+// character generator's font blocks in plane 2.
+class EgaVgaDisplay : public Display, private BiosHardware {
+ public:
+  EgaVgaDisplay(bool vga, const Clock& clock, DisplayMemory memory);
+
+  // As the BIOS programs it at power on, display memory untouched (see CgaClassDisplay::PowerOn).
+  void PowerOn(uint8_t mode) { bios_.SetMode(mode | kKeepMemory); }
+
+  uint8_t In(uint16_t port) override;
+  void Out(uint16_t port, uint8_t value) override;
+  void VideoBios(Registers& registers) override { bios_.Interrupt(registers); }
+  bool ShowsPicture() const override;
+  void Render(Raster& raster) const override;
+  void RenderGrid(PictureGrid& grid) const override;
+  double RefreshRate() const override { return Timing().RefreshRate(); }
+
+ private:
+  struct Geometry {
+    unsigned columns;
+    unsigned lines;
+    unsigned rowLines;
+    bool operator==(const Geometry&) const = default;
+  };
+
+  bool ProgramMode(uint8_t mode) override;
+  void SetBlink(bool blink) override;
+  void SetPaletteRegister(uint8_t index, uint8_t value) override;
+  void LoadRomFont8x8(uint8_t block) override;
+  void LoadRomFont(uint8_t block, unsigned height);
+
+  uint16_t PortBase() const { return Monochrome() ? 0x3B0 : 0x3D0; }
+  bool Monochrome() const { return (attributeMode_ & 0x02) != 0; }
+  unsigned CharWidth() const { return (sequencer_[1] & 0x01) != 0 ? 8 : 9; }
+  unsigned DotRepeat() const { return (sequencer_[1] & 0x08) != 0 ? 2 : 1; }
+  unsigned FontBlockFor(bool mapA) const;
+  // The VGA's sequencer can turn the screen off (clocking mode bit 5).
+  bool Enabled() const { return !(vga_ && (sequencer_[1] & 0x20) != 0); }
+  Geometry CurrentGeometry() const;
+  FrameTiming Timing() const;
+  std::array<uint32_t, 16> Colours() const;
+
+  bool vga_;
+  const Clock& clock_;
+  DisplayMemory memory_;
+  video::VideoBios bios_;
+  EgaVgaCrtc crtc_;
+  uint8_t sequencerIndex_ = 0;
+  std::array<uint8_t, kSequencerRegisters> sequencer_{};
+  std::array<uint8_t, 16> palette_{};
+  uint8_t attributeMode_ = 0;
+  double dotClockHz_ = 1;
+  std::unique_ptr<std::array<uint8_t, 8 * kFontBytes>> fonts_;
+  Geometry biosGeometry_{};
+};
+
+}  // namespace pc::video
