@@ -3,7 +3,9 @@
 
 #include "host/run.h"
 #include "services/timer.h"
+#include "shell/front_end.h"
 #include "shell/program.h"
+#include "video/textmode/display_setup.h"
 
 namespace {
 
@@ -11,7 +13,8 @@ constexpr Banner BANNER{"zuba " ZUBA_VERSION, "A maze chase in sixteen colours f
 
 void Zuba() {
   InitTimer();
-  ProgramBody(BANNER);
+  InitVideo();
+  ProgramBody(BANNER, PlayOnScreen);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ constexpr Banner BANNER{"zubatandy " ZUBA_VERSION, "A maze chase in sixteen colo
 
 void ZubaTandy() {
   InitTimer();
-  ProgramBody(BANNER);
+  // The Tandy screen comes later; until then this edition runs its start-up and shut-down without a picture.
+  ProgramBody(BANNER, nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "services/keyboard.h"
 #include "services/switches.h"
 #include "services/timer.h"
+#include "shell/high_scores.h"
 #include "shell/text_viewer.h"
+#include "video/data_files.h"
 
 namespace {
 
@@ -38,6 +40,11 @@ void StartUp() {
     pc::Halt(0);
   }
   pc::WriteLn("Loading Data");
+  LoadDataFile("MAP", mapFile);
+  LoadDataFile("MAPTILES", tilesFile);
+  LoadDataFile("SPRITES", spritesFile);
+  gameFont = LoadFont("FONTS");
+  LoadHighScores(highScores);
   pc::WriteLn("Initializing Sprites System");
   pc::WriteLn();
   pc::Write("Starting Timer");
@@ -50,22 +57,27 @@ void StartUp() {
 }
 
 void ShutDown() {
+  SaveHighScores(highScores);
   pc::Write("Halted: Graphics");
   pc::Write(" Sound");
   StopTimer();
   pc::Write(" Timer - Releasing Memory");
+  FreeFont(gameFont);
+  FreeDataFile(spritesFile);
+  FreeDataFile(tilesFile);
+  FreeDataFile(mapFile);
   pc::WriteLn(" - Complete");
 }
 
 }  // namespace
 
-void ProgramBody(const Banner& banner) {
+void ProgramBody(const Banner& banner, GameScreens screens) {
   PrintBanner(banner);
   if (HasSwitch("/?") || HasSwitch("/help")) {
     ShowText("help");
   } else {
     StartUp();
-    gameState.joystickPresent = HasSwitch("/joy");
+    if (screens != nullptr) screens();
     PrintBanner(banner);
     ShutDown();
   }

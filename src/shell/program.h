@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // The spine of both programs, from the module initialisations (done by the edition before it calls
@@ -13,5 +14,8 @@ struct Banner {
 inline constexpr uint32_t MIN_FREE_HEAP = 10000;
 inline constexpr uint16_t FRAME_RATE = 120;
 
+// What the program shows between start-up and shut-down; none for an edition without its screen yet.
+using GameScreens = void (*)();
+
 // Everything after the module initialisations: help, start-up, the game, shut-down and the closing text.
-void ProgramBody(const Banner& banner);
+void ProgramBody(const Banner& banner, GameScreens screens);

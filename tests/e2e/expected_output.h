@@ -12,6 +12,10 @@ inline const std::string kZubaBanner = Banner("zuba", "A maze chase in sixteen c
 inline const std::string kZubaTandyBanner =
     Banner("zubatandy", "A maze chase in sixteen colours for the Tandy 1000 and the PCjr");
 
+// zuba's video start-up takes the two 8000-byte pixel buffers and the refresh-spot list from the heap.
+inline const std::string kZubaStart = "Video card detected: VGA\r\n" + kZubaBanner;
+inline constexpr int kZubaVideoHeap = 16008;
+
 inline const std::string kStartUpLines =
     "Loading Data\r\nInitializing Sprites System\r\n\r\nStarting Timer - Complete\r\nStarting Sound - Complete\r\n";
 inline const std::string kShutDownLine = "Halted: Graphics Sound Timer - Releasing Memory - Complete\r\n";

@@ -23,7 +23,7 @@ TEST(Help, AnyHelpSwitchShowsHelpThenDisclaimerAndStartsNothing) {
     const ProgramResult run = RunProgram(kZuba, arguments);
     SCOPED_TRACE(switches.front());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.starts_with(kZubaBanner + "Usage: ZUBA")) << run.out;
+    EXPECT_TRUE(run.out.starts_with(kZubaStart + "Usage: ZUBA")) << run.out;
     const size_t help = run.out.find("Clear the maze");
     const size_t disclaimer = run.out.find("Thank you for playing");
     EXPECT_NE(help, std::string::npos);

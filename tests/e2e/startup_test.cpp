@@ -12,12 +12,17 @@ namespace {
 const std::string kDisclaimerStart = "\r\nThank you for playing zuba.";
 
 TEST(StartUp, PlainStartRunsStartUpAndShutDownAndEndsWithTheDisclaimer) {
-  for (const auto& [program, banner] : {std::pair{kZuba, kZubaBanner}, std::pair{kZubaTandy, kZubaTandyBanner}}) {
+  struct Case {
+    std::string program;
+    std::string expected;
+  };
+  for (const Case& c : {Case{kZuba, kZubaStart + "10616\r\n" + kStartUpLines + kZubaBanner + kShutDownLine},
+                        Case{kZubaTandy, kZubaTandyBanner + "26624\r\n" + kStartUpLines + kZubaTandyBanner + kShutDownLine}}) {
     const GameDir game;
-    const ProgramResult run = RunProgram(program, {game.DirOption()});
-    SCOPED_TRACE(program);
+    const ProgramResult run = RunProgram(c.program, {game.DirOption()});
+    SCOPED_TRACE(c.program);
     EXPECT_EQ(run.exitCode, 0);
-    const std::string expected = banner + "26624\r\n" + kStartUpLines + banner + kShutDownLine;
+    const std::string& expected = c.expected;
     ASSERT_EQ(run.out.substr(0, expected.size()), expected);
     EXPECT_EQ(run.out.substr(expected.size(), kDisclaimerStart.size()), kDisclaimerStart);
     EXPECT_EQ(Count(run.out, kDisclaimerStart), 1u);
@@ -26,23 +31,95 @@ TEST(StartUp, PlainStartRunsStartUpAndShutDownAndEndsWithTheDisclaimer) {
   }
 }
 
+std::string Heap(int bytes) { return "--heap=" + std::to_string(bytes); }
+
 TEST(StartUp, TooLittleHeapShowsTheMemoryTextAndEnds) {
-  const GameDir game;
-  const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--heap=9999"});
-  EXPECT_EQ(run.exitCode, 0);
-  const std::string expected = kZubaBanner + "9999\r\nzuba needs at least 10000 bytes of free heap";
-  EXPECT_EQ(run.out.substr(0, expected.size()), expected);
-  EXPECT_EQ(run.out.find("Loading Data"), std::string::npos);
-  EXPECT_EQ(run.out.find("Halted"), std::string::npos);
-  EXPECT_EQ(run.out.find("Thank you"), std::string::npos);
+  for (const auto& [program, heap] : {std::pair{kZuba, kZubaVideoHeap + 9999}, std::pair{kZubaTandy, 9999}}) {
+    const GameDir game;
+    const ProgramResult run = RunProgram(program, {game.DirOption(), Heap(heap)});
+    SCOPED_TRACE(program);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("\r\n\r\n9999\r\nzuba needs at least 10000 bytes of free heap"), std::string::npos);
+    EXPECT_EQ(run.out.find("Loading Data"), std::string::npos);
+    EXPECT_EQ(run.out.find("Halted"), std::string::npos);
+    EXPECT_EQ(run.out.find("Thank you"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(game.Path() / "SCORES.DAT"));
+  }
 }
 
 TEST(StartUp, ExactlyTheSmallestHeapIsEnough) {
+  for (const auto& [program, heap] : {std::pair{kZuba, kZubaVideoHeap + 10000}, std::pair{kZubaTandy, 10000}}) {
+    const GameDir game;
+    const ProgramResult run = RunProgram(program, {game.DirOption(), Heap(heap)});
+    SCOPED_TRACE(program);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("\r\n\r\n10000\r\n" + kStartUpLines), std::string::npos);
+    EXPECT_NE(run.out.find(kShutDownLine), std::string::npos);
+  }
+}
+
+TEST(StartUp, AHeapTooSmallForThePixelBuffersIsAHeapOverflow) {
   const GameDir game;
-  const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--heap=10000"});
+  const ProgramResult run = RunProgram(kZuba, {game.DirOption(), Heap(12000)});
+  EXPECT_EQ(run.exitCode, 203);
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("Video card detected: VGA\r\nRuntime error 203 at [0-9A-F:]{9}\\.\r\n")))
+      << run.out;
+}
+
+TEST(StartUp, AMonochromeAdapterIsRefusedBeforeTheBanner) {
+  const GameDir game;
+  const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--machine=mda"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find(kZubaBanner + "10000\r\n" + kStartUpLines), std::string::npos);
-  EXPECT_NE(run.out.find(kShutDownLine), std::string::npos);
+  EXPECT_EQ(run.out, "Video card detected: MDA\r\nThis program does not work on a monochrome display adapter!\r\n");
+}
+
+TEST(StartUp, EachAcceptedAdapterIsReportedAndTheGameRuns) {
+  for (const auto& [machine, name] : {std::pair{"cga", "CGA"}, {"pcjr", "PCJr"}, {"tandy1000", "Tandy 1000"},
+                                      {"tandy-sl", "Tandy TL/SL"}, {"ega", "EGA"}, {"vga", "VGA"}, {"mcga", "MCGA"}}) {
+    const GameDir game;
+    const ProgramResult run = RunProgram(kZuba, {game.DirOption(), std::string("--machine=") + machine});
+    SCOPED_TRACE(machine);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.starts_with(std::string("Video card detected: ") + name + "\r\n" + kZubaBanner)) << run.out;
+    EXPECT_NE(run.out.find(kShutDownLine), std::string::npos);
+  }
+}
+
+TEST(StartUp, ABadDataFileStopsTheProgramAfterLoadingDataWithTheDisplayUntouched) {
+  struct Case {
+    const char* file;
+    const char* what;  // "missing", "read-only" or "short"
+    int error;
+  };
+  for (const Case& c : {Case{"MAP.DAT", "missing", 2}, Case{"MAPTILES.DAT", "read-only", 5},
+                        Case{"SPRITES.DAT", "missing", 2}, Case{"FONTS.FNT", "missing", 2},
+                        Case{"FONTS.FNT", "short", 100}, Case{"FONTS.FNT", "read-only", 5}}) {
+    const GameDir game;
+    const std::filesystem::path file = game.Path() / c.file;
+    if (std::string_view(c.what) == "missing") std::filesystem::remove(file);
+    if (std::string_view(c.what) == "short") std::filesystem::resize_file(file, 1151);
+    if (std::string_view(c.what) == "read-only") {
+      std::filesystem::permissions(file, std::filesystem::perms::all, std::filesystem::perm_options::remove);
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+    }
+    const ProgramResult run = RunProgram(kZuba, {game.DirOption()});
+    SCOPED_TRACE(std::string(c.file) + " " + c.what);
+    EXPECT_EQ(run.exitCode, c.error);
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\r\nLoading Data\r\nRuntime error " + std::to_string(c.error) +
+                                                      " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+        << run.out;
+    EXPECT_FALSE(std::filesystem::exists(game.Path() / "SCORES.DAT"));
+  }
+}
+
+TEST(StartUp, SCORESDATIsWrittenAtTheEndEvenWithoutAGame) {
+  const GameDir game;
+  const ProgramResult run = RunProgram(kZuba, {game.DirOption()});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string scores = game.Read("SCORES.DAT");
+  ASSERT_EQ(scores.size(), 49u);
+  EXPECT_EQ(scores.substr(0, 9), std::string("\x80\x38\x01\x00\x03" "COR" "\x01", 9));
+  EXPECT_EQ(scores.substr(45), std::string(4, '\0'));
 }
 
 TEST(StartUp, DebugReportWaitsForAKeyBeforeTheGameGoesOn) {
@@ -50,7 +127,7 @@ TEST(StartUp, DebugReportWaitsForAKeyBeforeTheGameGoesOn) {
   const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "/debug", "--keys=@3000 x", "--quit-after=60000"});
   EXPECT_EQ(run.exitCode, 0);
   const std::regex report(
-      "Starting Sound - Complete\r\n\r\nDos Free:[1-9][0-9]*\r\nHeap Free:26624\r\nStack Free:[1-9][0-9]*\r\n\r\n"
+      "Starting Sound - Complete\r\n\r\nDos Free:[1-9][0-9]*\r\nHeap Free:[1-9][0-9]*\r\nStack Free:[1-9][0-9]*\r\n\r\n"
       "Press any key to continue\r\n" +
       kZubaBanner + kShutDownLine);
   EXPECT_TRUE(std::regex_search(run.out, report)) << run.out;

@@ -39,21 +39,24 @@ class ProgramTest : public MachineTest {
     Boot(std::move(options));
   }
 
-  void CopyTexts() { dir.CopyFrom(std::filesystem::path(ZUBA_DATA) / "TEXTS.TDT"); }
+  // The game's data files, as a player's game directory has them.
+  void CopyGameData() {
+    for (const auto& entry : std::filesystem::directory_iterator(ZUBA_DATA)) dir.CopyFrom(entry.path());
+  }
 
   // The program as an edition runs it, after an exit procedure of its own.
   int RunProgramBody() {
     return Run([] {
       pc::SetExitProc(FirstExitProcedure);
       InitTimer();
-      ProgramBody(BANNER);
+      ProgramBody(BANNER, nullptr);
     });
   }
 };
 
 TEST_F(ProgramTest, DebugReportHoldsTheStartUntilAKeyComes) {
   BootWith("/debug");
-  CopyTexts();
+  CopyGameData();
   PressAt(3000, 'k');
   std::string consoleBeforeKey;
   machine().At(2'999'000, [&] { consoleBeforeKey = console; });
@@ -67,7 +70,7 @@ TEST_F(ProgramTest, ARunTimeErrorWhileTheTimerRunsRestoresItBeforeTheReport) {
   // The console takes everything up to "Starting Timer"; the " - Complete" after StartTimer is lost.
   consoleRoom = (BANNER_LINES + "26624\r\nLoading Data\r\nInitializing Sprites System\r\n\r\nStarting Timer").size();
   Boot();
-  CopyTexts();
+  CopyGameData();
   const pc::BusRecorder bus(machine().bus());
   EXPECT_EQ(RunProgramBody(), 101);
   const Writes expected{{0x43, 0x34}, {0x40, 0x6B}, {0x40, 0x13}, {0x43, 0x34}, {0x40, 0xFF}, {0x40, 0xFF}};
@@ -78,7 +81,7 @@ TEST_F(ProgramTest, ARunTimeErrorWhileTheTimerRunsRestoresItBeforeTheReport) {
 
 TEST_F(ProgramTest, TooLittleHeapStartsNothing) {
   BootWith("", 9999);
-  CopyTexts();
+  CopyGameData();
   const pc::BusRecorder bus(machine().bus());
   EXPECT_EQ(RunProgramBody(), 0);
   EXPECT_TRUE(console.starts_with(BANNER_LINES + "9999\r\nzuba needs at least 10000 bytes")) << console;

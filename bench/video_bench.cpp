@@ -1,0 +1,76 @@
+// The picture's cost per frame: the sprite update the game runs 120 times a second, and what an adapter takes
+// to render one frame for a host.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/runtime.h"
+#include "video/display_mode.h"
+#include "video/picture.h"
+#include "video/screen.h"
+#include "video/sprites.h"
+#include "video/textmode/display_setup.h"
+
+namespace {
+
+pc::MachineOptions Quiet(pc::Profile profile) {
+  pc::MachineOptions options;
+  options.profile = profile;
+  options.console = [](std::string_view text) { return text.size(); };
+  return options;
+}
+
+// Six sprites as the game has them, moving a pixel a frame over a sheet of opaque images.
+void UpdateSixSprites(benchmark::State& state) {
+  pc::Machine machine(Quiet(pc::Profile::vga));
+  pc::RunProgram([&] {
+    InitVideo();
+    std::vector<uint8_t> images(108 * SPRITE_IMAGE_SIZE, 0x11);
+    DataFile sheet;
+    sheet.data = images;
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 6; ++i) sprites.push_back(&AddSprite(static_cast<uint8_t>(10 + 12 * i), 20, 0, 5, sheet));
+    int16_t step = 0;
+    for (auto _ : state) {
+      for (Sprite* sprite : sprites) sprite->x = static_cast<int16_t>(10 + (step & 15));
+      ++step;
+      UpdateSprites();
+    }
+  });
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(UpdateSixSprites);
+
+// One frame of the 100-row picture, rendered for the window (the raster) or the terminal (the grid).
+template <bool kGrid>
+void RenderFrame(benchmark::State& state) {
+  pc::Machine machine(Quiet(static_cast<pc::Profile>(state.range(0))));
+  pc::RunProgram([&] {
+    InitVideo();
+    EnterGraphics();
+    ClearScreen(1);
+    pc::Raster raster;
+    pc::PictureGrid grid;
+    for (auto _ : state) {
+      if constexpr (kGrid) {
+        machine.display().RenderGrid(grid);
+      } else {
+        machine.display().Render(raster);
+      }
+      benchmark::DoNotOptimize(raster.pixels.data());
+      benchmark::DoNotOptimize(grid.colours.data());
+    }
+  });
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(RenderFrame<false>)
+    ->ArgName("profile")
+    ->Arg(static_cast<int>(pc::Profile::cga))
+    ->Arg(static_cast<int>(pc::Profile::ega))
+    ->Arg(static_cast<int>(pc::Profile::vga));
+BENCHMARK(RenderFrame<true>)->ArgName("profile")->Arg(static_cast<int>(pc::Profile::vga));
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The five best scores with their initials, and the score of the last game, kept in SCORES.DAT.
+
+struct HighScoreEntry {
+  int32_t points;
+  uint8_t initialsLength;           // 0 to 3
+  std::array<uint8_t, 3> initials;  // the first initialsLength bytes count
+  uint8_t isDefault;                // 1: from the built-in table, 0: earned in play
+
+  std::string_view Initials() const {
+    return {reinterpret_cast<const char*>(initials.data()), initialsLength};
+  }
+};
+
+struct HighScoreTable {
+  std::array<HighScoreEntry, 5> entries;  // entry 0 the best
+  int32_t lastScore;
+};
+
+inline constexpr std::string_view SCORES_FILE = "SCORES.DAT";
+inline constexpr size_t SCORES_FILE_SIZE = 49;
+
+extern HighScoreTable highScores;
+
+// Reads SCORES.DAT, or builds the built-in table when it cannot be opened; sets the high score shown.
+void LoadHighScores(HighScoreTable& table);
+void SaveHighScores(const HighScoreTable& table);

@@ -1,0 +1,45 @@
+#include "video/data_files.h"
+
+#include "pc/file.h"
+#include "pc/runtime.h"
+
+DataFile mapFile;
+DataFile tilesFile;
+DataFile spritesFile;
+Font gameFont;
+
+namespace {
+
+constexpr size_t NAME_MAX = 8;
+constexpr size_t GLYPH_BYTES = 1024;
+constexpr size_t WIDTH_BYTES = 128;
+
+}  // namespace
+
+void LoadDataFile(std::string_view name, DataFile& file) {
+  file.name = std::string(name.substr(0, NAME_MAX));
+  pc::File in = pc::File::Open(file.name + ".DAT");
+  file.size = static_cast<uint16_t>(in.Size());
+  file.data = pc::GetMem(file.size);
+  in.Read(file.data);
+  in.Close();
+}
+
+void FreeDataFile(DataFile& file) {
+  pc::FreeMem(file.data);
+  file.data = {};
+}
+
+Font LoadFont(std::string_view name) {
+  Font font{pc::GetMem(Font::HEAP_SIZE)};
+  pc::File in = pc::File::Open(std::string(name.substr(0, NAME_MAX)) + ".FNT");
+  in.Read(font.block.first(GLYPH_BYTES));
+  in.Read(font.block.subspan(GLYPH_BYTES, WIDTH_BYTES));
+  in.Close();
+  return font;
+}
+
+void FreeFont(Font& font) {
+  pc::FreeMem(font.block);
+  font.block = {};
+}

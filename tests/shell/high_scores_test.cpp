@@ -1,0 +1,88 @@
+#include "shell/high_scores.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/game_state.h"
+#include "pc/runtime.h"
+#include "support/machine_fixture.h"
+
+namespace test {
+namespace {
+
+// SCORES.DAT as bytes: five entries of points, initials length, three initials and the default flag, then the
+// last score, all little-endian.
+std::string Entry(int32_t points, std::string initials, uint8_t isDefault, uint8_t length = 0xFF) {
+  std::string entry;
+  for (int i = 0; i < 4; ++i) entry += static_cast<char>(static_cast<uint32_t>(points) >> (8 * i));
+  entry += static_cast<char>(length == 0xFF ? initials.size() : length);
+  initials.resize(3, '?');
+  entry += initials;
+  entry += static_cast<char>(isDefault);
+  return entry;
+}
+std::string Int32(int32_t value) { return Entry(value, "", 0).substr(0, 4); }
+
+const std::string DEFAULT_FILE = Entry(80000, "COR", 1) + Entry(40000, "VAN", 1) + Entry(20000, "E_G", 1) +
+                                 Entry(10000, "ADG", 1) + Entry(5000, "ETS", 1) + Int32(0);
+
+class HighScoresTest : public MachineTest {
+ protected:
+  void SetUp() override { Boot(); }
+  HighScoreTable table{};
+};
+
+TEST_F(HighScoresTest, WithoutAFileTheBuiltInTableIsUsedAndWrittenAtTheEnd) {
+  EXPECT_EQ(Run([&] {
+              LoadHighScores(table);
+              EXPECT_EQ(dir.Read("SCORES.DAT"), "") << "nothing is written at the start";
+              SaveHighScores(table);
+            }),
+            0);
+  EXPECT_EQ(gameState.highScore, 80000);
+  EXPECT_EQ(table.entries[4].Initials(), "ETS");
+  EXPECT_EQ(dir.Read("SCORES.DAT"), DEFAULT_FILE);
+}
+
+TEST_F(HighScoresTest, AFileIsTakenAsItIsAndWrittenBackWithItsFortyNineBytes) {
+  const std::string file = Entry(123456789, "ZZ", 0) + Entry(99, "", 0) + Entry(-5, "ABC", 1) +
+                           Entry(7, "QRS", 0, 7) + Entry(300000, "XY", 0) + Int32(4242);
+  dir.Write("scores.dat", file + "trailing bytes");
+  EXPECT_EQ(Run([&] {
+              LoadHighScores(table);
+              SaveHighScores(table);
+            }),
+            0);
+  EXPECT_EQ(gameState.highScore, 123456789);
+  EXPECT_EQ(table.entries[0].Initials(), "ZZ");
+  EXPECT_EQ(table.entries[1].Initials(), "");
+  EXPECT_EQ(table.entries[2].points, -5) << "no range check and no sorting";
+  EXPECT_EQ(table.entries[3].Initials(), "QRS") << "a length beyond three is taken as three";
+  EXPECT_EQ(table.lastScore, 4242);
+  std::string expected = file;
+  expected[27 + 4] = 3;
+  EXPECT_EQ(dir.Read("scores.dat"), expected);
+}
+
+TEST_F(HighScoresTest, AShortFileIsReadError100) {
+  dir.Write("SCORES.DAT", DEFAULT_FILE.substr(0, 48));
+  EXPECT_EQ(Run([&] { LoadHighScores(table); }), 100);
+  EXPECT_NE(console.find("Runtime error 100 at "), std::string::npos);
+}
+
+TEST_F(HighScoresTest, AReadOnlyFileGivesTheBuiltInTableAndCannotBeSaved) {
+  const std::string file = Entry(1, "A", 0) + Entry(2, "B", 0) + Entry(3, "C", 0) + Entry(4, "D", 0) +
+                           Entry(5, "E", 0) + Int32(6);
+  dir.Write("SCORES.DAT", file, true);
+  EXPECT_EQ(Run([&] {
+              LoadHighScores(table);
+              EXPECT_EQ(table.entries[0].points, 80000);
+              SaveHighScores(table);
+            }),
+            5);
+  EXPECT_EQ(dir.Read("SCORES.DAT"), file);
+}
+
+}  // namespace
+}  // namespace test
