@@ -1,10 +1,9 @@
-// zuba-datac compiles the game's data files from their sources in assets/, and draws them for people to look at:
+// zuba-datac compiles the game's data files from their sources in assets/:
 //   zuba-datac texts SOURCE OUTPUT
 //   zuba-datac tiles SOURCE OUTPUT
 //   zuba-datac maze SOURCE TILES_SOURCE OUTPUT     (the tiles tell which code shows which wall)
 //   zuba-datac sprites SOURCE OUTPUT
 //   zuba-datac font SOURCE OUTPUT
-//   zuba-datac preview MAP TILES SPRITES FONT OUTPUT.ppm
 
 #include <cstdio>
 #include <fstream>
@@ -16,7 +15,6 @@
 
 #include "datac/font.h"
 #include "datac/maze.h"
-#include "datac/preview.h"
 #include "datac/source.h"
 #include "datac/sprites.h"
 #include "datac/texts.h"
@@ -27,8 +25,7 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: zuba-datac texts|tiles|sprites|font SOURCE OUTPUT\n"
-      "       zuba-datac maze SOURCE TILES_SOURCE OUTPUT\n"
-      "       zuba-datac preview MAP TILES SPRITES FONT OUTPUT\n",
+      "       zuba-datac maze SOURCE TILES_SOURCE OUTPUT\n",
       stderr);
   return 64;
 }
@@ -94,16 +91,6 @@ int CompileMaze(char** argv) {
   return Write(argv[4], maze.file);
 }
 
-int Preview(char** argv) {
-  std::vector<std::string> files;
-  for (int i = 2; i < 6; ++i) {
-    std::optional<std::string> file = Read(argv[i]);
-    if (!file) return 1;
-    files.push_back(std::move(*file));
-  }
-  return Write(argv[6], datac::RenderPreview({files[0], files[1], files[2], files[3]}));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +101,5 @@ int main(int argc, char** argv) {
   if (argc == 4 && kind == "sprites") return CompileOne(argv, datac::CompileSprites);
   if (argc == 4 && kind == "font") return CompileOne(argv, datac::CompileFont);
   if (argc == 5 && kind == "maze") return CompileMaze(argv);
-  if (argc == 7 && kind == "preview") return Preview(argv);
   return Usage();
 }
