@@ -38,10 +38,6 @@ class FrontEndTest : public MachineTest {
     for (const auto& entry : std::filesystem::directory_iterator(ZUBA_DATA)) dir.CopyFrom(entry.path());
   }
 
-  uint8_t Pixel(int x, int y) {
-    const uint8_t attribute = machine().displayMemory()[y * 160 + (x | 1)];
-    return (x & 1) == 0 ? attribute & 0x0F : attribute >> 4;
-  }
   // Whether any pixel of the rectangle (corners included) passes `test`.
   template <typename Test>
   bool Any(int x1, int y1, int x2, int y2, Test&& test) {

@@ -24,6 +24,11 @@ int MachineTest::Run(const std::function<void()>& body) {
   return pc::RunProgram(body);
 }
 
+uint8_t MachineTest::Pixel(int x, int y) {
+  const uint8_t attribute = machine().displayMemory()[y * 160 + (x | 1)];
+  return (x & 1) == 0 ? attribute & 0x0F : attribute >> 4;
+}
+
 void MachineTest::PressAt(uint64_t ms, uint16_t key) {
   pc::Machine& m = machine_ ? *machine_ : Boot();
   m.At(ms * 1000, [&m, key] { m.keyboard().Push(key); });

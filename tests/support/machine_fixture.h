@@ -25,6 +25,9 @@ class MachineTest : public ::testing::Test {
   int Run(const std::function<void()>& body);
   // Presses `key` (a BIOS keyboard word) at emulated millisecond `ms`.
   void PressAt(uint64_t ms, uint16_t key);
+  // The colour of pixel (x, y) of the game's picture on the screen of the 100-row text mode: a nibble of the
+  // attribute byte of its cell.
+  uint8_t Pixel(int x, int y);
 
   ScratchDir dir;
   std::string console;

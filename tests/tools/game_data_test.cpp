@@ -65,10 +65,6 @@ class GameData : public MachineTest {
     ASSERT_EQ(code, 0) << console;
   }
 
-  uint8_t Pixel(int x, int y) {
-    const uint8_t attribute = machine().displayMemory()[y * 160 + (x | 1)];
-    return (x & 1) == 0 ? attribute & 0x0F : attribute >> 4;
-  }
 
   // The 3 by 3 pixels of the composite buffer at x, y, row after row.
   TilePixels CompositeTile(int x, int y) {

@@ -23,11 +23,6 @@ class ScreenTest : public MachineTest {
   pc::DisplayMemory memory() { return machine().displayMemory(); }
   uint8_t Character(int row, int column) { return memory()[row * 160 + column * 2]; }
   uint8_t Attribute(int row, int column) { return memory()[row * 160 + column * 2 + 1]; }
-  // The colour of picture pixel (x, y) on the screen.
-  uint8_t Pixel(int x, int y) {
-    const uint8_t attribute = Attribute(y, x >> 1);
-    return (x & 1) == 0 ? attribute & 0x0F : attribute >> 4;
-  }
 };
 
 TEST_F(ScreenTest, ClearScreenFillsEveryCellWithTheHalfBlock) {

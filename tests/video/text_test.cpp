@@ -38,10 +38,6 @@ class TextTest : public MachineTest {
     ClearScreen(0);
   }
 
-  uint8_t Pixel(int x, int y) {
-    const uint8_t attribute = machine().displayMemory()[y * 160 + (x | 1)];
-    return (x & 1) == 0 ? attribute & 0x0F : attribute >> 4;
-  }
   // The columns of row y that are not black, from x to x + width - 1, as a string of colour digits.
   std::string Row(int x, int y, int width) {
     std::string row;
