@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
-need_packages g++ cmake make libgtest-dev
+need_packages g++ cmake make libsdl2-dev libpng-dev libgtest-dev
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZUBA_TESTS=ON -DZUBA_SANITIZE=ON -DZUBA_WERROR=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"

@@ -1,56 +1,14 @@
 #include "host/command_line.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+
+#include "host/key_codes.h"
 
 namespace host {
 namespace {
 
 constexpr uint32_t kMaxHeap = 655360;
-
-struct NamedKey {
-  std::string_view name;
-  uint16_t key;
-};
-
-constexpr uint16_t Character(uint8_t code, uint8_t scanCode) { return uint16_t(scanCode << 8 | code); }
-constexpr uint16_t Extended(uint8_t scanCode) { return uint16_t(scanCode << 8); }
-
-constexpr std::array<NamedKey, 27> NAMED_KEYS{{
-    {"ENTER", Character(0x0D, 0x1C)},
-    {"ESC", Character(0x1B, 0x01)},
-    {"SPACE", Character(0x20, 0x39)},
-    {"BACKSPACE", Character(0x08, 0x0E)},
-    {"TAB", Character(0x09, 0x0F)},
-    {"UP", Extended(0x48)},
-    {"DOWN", Extended(0x50)},
-    {"LEFT", Extended(0x4B)},
-    {"RIGHT", Extended(0x4D)},
-    {"HOME", Extended(0x47)},
-    {"END", Extended(0x4F)},
-    {"PGUP", Extended(0x49)},
-    {"PGDN", Extended(0x51)},
-    {"INS", Extended(0x52)},
-    {"DEL", Extended(0x53)},
-    {"F1", Extended(0x3B)},
-    {"F2", Extended(0x3C)},
-    {"F3", Extended(0x3D)},
-    {"F4", Extended(0x3E)},
-    {"F5", Extended(0x3F)},
-    {"F6", Extended(0x40)},
-    {"F7", Extended(0x41)},
-    {"F8", Extended(0x42)},
-    {"F9", Extended(0x43)},
-    {"F10", Extended(0x44)},
-    {"F11", Extended(0x85)},
-    {"F12", Extended(0x86)},
-}};
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
-  return std::ranges::equal(a, b, [&](char x, char y) { return upper(x) == upper(y); });
-}
 
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
@@ -62,11 +20,23 @@ std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
   return value;
 }
 
+std::optional<Video> VideoNamed(std::string_view name) {
+  if (name == "auto") return Video::automatic;
+  if (name == "sdl") return Video::sdl;
+  if (name == "terminal") return Video::terminal;
+  if (name == "none") return Video::none;
+  return std::nullopt;
+}
+
+bool EndsWithPng(std::string_view file) {
+  if (file.size() <= 4) return false;
+  const std::string_view suffix = file.substr(file.size() - 4);
+  return std::ranges::equal(suffix, std::string_view(".png"), [](char c, char p) { return (c | 0x20) == p; });
+}
+
 std::optional<uint16_t> KeyOf(std::string_view word) {
-  for (const NamedKey& named : NAMED_KEYS) {
-    if (SameIgnoringCase(word, named.name)) return named.key;
-  }
-  if (word.size() == 1 && word[0] > ' ' && word[0] < 0x7F) return static_cast<uint8_t>(word[0]);
+  if (const auto named = keys::Named(word)) return named;
+  if (word.size() == 1) return keys::Typing(word[0]);
   if (word.size() == 4 && word.starts_with("0x")) {
     if (const auto byte = ParseNumber<uint8_t>(word.substr(2), 16)) return *byte;
   }
@@ -134,14 +104,30 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
       continue;
     }
     if (name != "--video" && name != "--clock" && name != "--dir" && name != "--heap" && name != "--machine" &&
-        name != "--keys" && name != "--quit-after") {
+        name != "--keys" && name != "--quit-after" && name != "--colors" && name != "--screenshot") {
       return fail(argument, "unknown option (--help lists them)");
     }
     if (!hasValue) return fail(argument, "needs a value, as in " + std::string(name) + "=...");
 
     if (name == "--video") {
-      if (value != "auto" && value != "none") return fail(argument, "the video host is auto or none");
-      options.video = value;
+      const auto video = VideoNamed(value);
+      if (!video) return fail(argument, "the video host is auto, sdl, terminal or none");
+      options.video = *video;
+    } else if (name == "--colors") {
+      options.colors = ColorModeNamed(value);
+      if (!options.colors) return fail(argument, "the colours are truecolor, 256 or 16");
+    } else if (name == "--screenshot") {
+      const size_t colon = value.find(':');
+      const auto ms = ParseNumber<uint64_t>(value.substr(0, colon));
+      if (colon == std::string_view::npos || !ms) return fail(argument, "a time and a file: --screenshot=MS:FILE.png");
+      const std::string_view file = value.substr(colon + 1);
+      if (!EndsWithPng(file)) return fail(argument, "the file of a screenshot is a .png");
+      const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+      std::error_code error;
+      if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+        return fail(argument, "no such directory to save it in");
+      }
+      options.screenshots.push_back({*ms, std::filesystem::path(file)});
     } else if (name == "--clock") {
       if (value != "real" && value != "fast") return fail(argument, "the clock is real or fast");
       options.clock = value == "real" ? pc::ClockMode::real : pc::ClockMode::fast;
@@ -157,7 +143,8 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
       options.machine = pc::ProfileNamed(value);
       if (!options.machine) {
         std::string names;
-        for (const pc::ProfileInfo& info : pc::AllProfiles()) names += (names.empty() ? "" : ", ") + std::string(info.name);
+        for (const pc::ProfileInfo& info : pc::AllProfiles())
+          names += (names.empty() ? "" : ", ") + std::string(info.name);
         return fail(argument, "the machine is one of " + names);
       }
     } else if (name == "--keys") {
@@ -176,21 +163,31 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
 
 std::string HostHelp(std::string_view program) {
   const std::string name(program);
-  return "Usage: " + name + " [--option=VALUE...] [DOS switches]\n"
-         "Runs " + name + " on a virtual PC. Switches that start with / are the game's own (" + name +
+  return "Usage: " + name +
+         " [--option=VALUE...] [DOS switches]\n"
+         "Runs " +
+         name + " on a virtual PC. Switches that start with / are the game's own (" + name +
          " /? lists them);\n"
          "these options are the virtual PC's:\n"
-         "  --video=auto|none      how the game is shown (none: nothing, for tests)\n"
-         "  --clock=real|fast      real time, or as fast as possible (the default without a display)\n"
+         "  --video=auto|sdl|terminal|none\n"
+         "                         how the game is shown: in a window, in the terminal, or not at all (for\n"
+         "                         tests); auto takes a window where there is a display, else the terminal\n"
+         "  --colors=truecolor|256|16\n"
+         "                         the colours the terminal is asked for (default: what it says it has)\n"
+         "  --clock=real|fast      real time, or as fast as possible (the default when nothing is shown)\n"
          "  --machine=NAME         vga, ega, cga, mcga, pcjr, tandy1000, tandy-sl or mda\n"
          "  --dir=DIR              the DOS current directory: data files and SCORES.DAT (default: .)\n"
          "  --heap=BYTES           the size of the program's heap (default: 26624)\n"
          "  --keys=SCRIPT          keys to press, e.g. \"@500 ENTER @4000 LEFT @9000 ESC\" (times in ms)\n"
          "  --quit-after=MS        end the game the orderly way after MS milliseconds\n"
+         "  --screenshot=MS:FILE.png\n"
+         "                         save the picture at MS milliseconds as a PNG file (may be repeated)\n"
          "  --help                 this text\n"
          "  --version              the version\n"
          "With nothing shown the script is all the input there is: unless --quit-after says otherwise, the\n"
-         "game is asked to end one second after the last scripted key. Ctrl+C ends it the orderly way too.\n";
+         "game is asked to end one second after the last scripted key or screenshot. Ctrl+C ends it the\n"
+         "orderly way too. In the window, Alt+Enter or F11 switches to full screen and F12 saves a screenshot\n"
+         "in the game directory.\n";
 }
 
 }  // namespace host

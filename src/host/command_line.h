@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/terminal/colors.h"
 #include "pc/clock.h"
 #include "pc/profile.h"
 
@@ -21,16 +22,28 @@ struct ScriptedKey {
   bool operator==(const ScriptedKey&) const = default;
 };
 
+// How the game is shown: in a window, in the terminal, not at all, or the first of these that can be had.
+enum class Video { automatic, sdl, terminal, none };
+
+// The picture at an emulated time, saved as a PNG file.
+struct Screenshot {
+  uint64_t timeMs;
+  std::filesystem::path file;
+  bool operator==(const Screenshot&) const = default;
+};
+
 // What the host options say. Everything on the command line that does not start with "--" is the program's
 // own and goes into `commandTail`.
 struct Options {
-  std::string video = "auto";
+  Video video = Video::automatic;
+  std::optional<ColorMode> colors;     // unset: what the terminal says it offers
   std::optional<pc::ClockMode> clock;  // unset: real when something is shown, fast when nothing is
   std::filesystem::path directory = ".";
   uint32_t heapSize = 26624;
   std::optional<pc::Profile> machine;  // unset: the edition's own
   std::vector<ScriptedKey> keys;       // in time order
   std::optional<uint64_t> quitAfterMs;
+  std::vector<Screenshot> screenshots;  // in the order given
   bool help = false;
   bool version = false;
   std::string commandTail;

@@ -1,11 +1,19 @@
 #include "host/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/command_line.h"
 #include "host/headless/headless_host.h"
+#include "host/sdl/sdl_host.h"
+#include "host/terminal/terminal_host.h"
+#include "host/video_choice.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
 
@@ -13,14 +21,21 @@ namespace host {
 namespace {
 
 constexpr int kUsageError = 64;
+constexpr int kUnavailable = 69;
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
 
 }  // namespace
 
 int Run(int argc, char** argv, const Program& program) {
+  const std::string name(program.name);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   ParseResult parsed = ParseCommandLine(arguments);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n", std::string(program.name).c_str(), parsed.error.c_str());
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), parsed.error.c_str());
     return kUsageError;
   }
   const Options& options = parsed.options;
@@ -29,21 +44,58 @@ int Run(int argc, char** argv, const Program& program) {
     return 0;
   }
   if (options.version) {
-    std::printf("%s %s\n", std::string(program.name).c_str(), ZUBA_VERSION);
+    std::printf("%s %s\n", name.c_str(), ZUBA_VERSION);
     return 0;
   }
 
-  // Only the headless host exists so far, so "auto" is it, and a run that shows nothing runs fast.
+  const Surroundings surroundings{
+      .displaySet = !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty() ||
+                    !Environment("SDL_VIDEODRIVER").empty(),
+      .outputIsTerminal = isatty(STDOUT_FILENO) == 1,
+  };
+  std::optional<SdlVideo> sdl;
+  const std::optional<Video> video = ChooseVideo(options.video, surroundings, [&] {
+    sdl.emplace();
+    return sdl->Started();
+  });
+  if (!video) {
+    std::string why = "standard output is not a terminal";
+    if (options.video == Video::sdl) {
+      why =
+          "no window can be opened: " + (sdl ? sdl->Error() : std::string("there is no display (DISPLAY is not set)"));
+    }
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+    return kUnavailable;
+  }
+  if (*video != Video::sdl) sdl.reset();
+
   pc::Machine machine({
       .profile = options.machine.value_or(program.defaultMachine),
-      .clock = options.clock.value_or(pc::ClockMode::fast),
+      .clock = options.clock.value_or(*video == Video::none ? pc::ClockMode::fast : pc::ClockMode::real),
       .directory = options.directory,
       .heapSize = options.heapSize,
       .commandTail = options.commandTail,
       .console = {},
   });
-  HeadlessHost headless(machine, options);
-  machine.SetHost(&headless);
+  std::unique_ptr<pc::Host> host;
+  switch (*video) {
+    case Video::sdl:
+      host = std::make_unique<SdlHost>(machine, machine.display(), options, program.name, *sdl);
+      break;
+    case Video::terminal: {
+      const std::string_view term = Environment("TERM");
+      host = std::make_unique<TerminalHost>(
+          machine, machine.display(), options, program.name,
+          TerminalSetup{.colors = options.colors.value_or(DetectColorMode(Environment("COLORTERM"), term)),
+                        .askForSynchronizedOutput = term != "linux" && term != "dumb"});
+      break;
+    }
+    case Video::none:
+    case Video::automatic:
+      host = std::make_unique<HeadlessHost>(machine, options, program.name);
+      break;
+  }
+  machine.SetHost(host.get());
   const int code = pc::RunProgram(program.body);
   machine.SetHost(nullptr);
   return code;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <array>
 #include <csignal>
 
 namespace host {
 
 // While it exists, SIGINT, SIGTERM and SIGHUP ask for the orderly end instead of killing the program, so the
-// high scores are saved and the machine is put back; a second such signal kills as usual. SIGPIPE is ignored,
-// so that a console that has gone away is a write error the program reports.
+// high scores are saved and the machine is put back; a second such signal kills as usual (after the terminal
+// is put back, when a TerminalSignals is there). SIGPIPE is ignored, so that a console that has gone away is a
+// write error the program reports.
 class QuitSignals {
  public:
   QuitSignals();
@@ -22,6 +24,30 @@ class QuitSignals {
   struct sigaction oldTerm_ {};
   struct sigaction oldHup_ {};
   struct sigaction oldPipe_ {};
+};
+
+// While it exists, a terminal whose modes a host has changed is put back however the process leaves it:
+// `restore` runs before the process dies of a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT)
+// or of a second quit signal, and before it stops for SIGTSTP. It runs in a signal handler, so it may only do
+// what is async-signal-safe. That the process goes on after a stop (SIGCONT), and that the terminal's window
+// has a new size (SIGWINCH), is kept for the host to take.
+class TerminalSignals {
+ public:
+  using Restore = void (*)();
+  explicit TerminalSignals(Restore restore);
+  ~TerminalSignals();
+  TerminalSignals(const TerminalSignals&) = delete;
+  TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+  bool TakeContinued();
+  bool TakeResized();
+
+  static constexpr std::array<int, 6> kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+ private:
+  struct sigaction oldStop_ {};
+  struct sigaction oldContinue_ {};
+  struct sigaction oldResize_ {};
 };
 
 }  // namespace host

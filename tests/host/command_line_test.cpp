@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace host {
 namespace {
 
@@ -21,7 +23,7 @@ TEST(CommandLine, ProgramParametersKeepTheirOrderAndHostOptionsAreTakenOut) {
 TEST(CommandLine, DefaultsLeaveTheChoicesToTheHostAndTheEdition) {
   const ParseResult parsed = Parse({});
   ASSERT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.options.video, "auto");
+  EXPECT_EQ(parsed.options.video, Video::automatic);
   EXPECT_FALSE(parsed.options.clock.has_value());
   EXPECT_FALSE(parsed.options.machine.has_value());
   EXPECT_FALSE(parsed.options.quitAfterMs.has_value());
@@ -49,6 +51,16 @@ TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
            {"--heap=655361", "--heap=655361: the heap"},
            {"--heap=+1", "--heap=+1: the heap"},
            {"--video=window", "--video=window: the video host"},
+           {"--video=SDL", "--video=SDL: the video host is auto, sdl, terminal or none"},
+           {"--colors=8", "--colors=8: the colours are truecolor, 256 or 16"},
+           {"--colors", "--colors: needs a value"},
+           {"--screenshot=shot.png", "--screenshot=shot.png: a time and a file"},
+           {"--screenshot=:shot.png", "--screenshot=:shot.png: a time and a file"},
+           {"--screenshot=1s:shot.png", "--screenshot=1s:shot.png: a time and a file"},
+           {"--screenshot=500:", "--screenshot=500:: the file of a screenshot is a .png"},
+           {"--screenshot=500:.png", "--screenshot=500:.png: the file of a screenshot is a .png"},
+           {"--screenshot=500:shot.jpg", "--screenshot=500:shot.jpg: the file of a screenshot is a .png"},
+           {"--screenshot=500:/nonexistent/zuba/shot.png", "--screenshot=500:/nonexistent/zuba/shot.png: no such"},
            {"--clock=", "--clock=: the clock"},
            {"--machine=VGA", "--machine=VGA: the machine is one of vga, ega"},
            {"--quit-after=1.5", "--quit-after=1.5: a time"},
@@ -62,12 +74,44 @@ TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
   }
 }
 
+TEST(CommandLine, VideoHostsAndColoursHaveTheirNames) {
+  struct Case {
+    std::string_view argument;
+    Video video;
+    std::optional<ColorMode> colors;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"--video=auto", Video::automatic, std::nullopt},
+           {"--video=sdl", Video::sdl, std::nullopt},
+           {"--video=terminal", Video::terminal, std::nullopt},
+           {"--video=none", Video::none, std::nullopt},
+           {"--colors=truecolor", Video::automatic, ColorMode::truecolor},
+           {"--colors=256", Video::automatic, ColorMode::palette256},
+           {"--colors=16", Video::automatic, ColorMode::palette16},
+       }) {
+    const ParseResult parsed = Parse({c.argument});
+    ASSERT_EQ(parsed.error, "") << c.argument;
+    EXPECT_EQ(parsed.options.video, c.video) << c.argument;
+    EXPECT_EQ(parsed.options.colors, c.colors) << c.argument;
+  }
+}
+
+TEST(CommandLine, ScreenshotsCanBeAskedForMoreThanOnce) {
+  const test::ScratchDir dir;
+  const std::string inDir = "--screenshot=0:" + (dir.Path() / "first.PNG").string();
+  const ParseResult parsed = Parse({"--screenshot=2500:title.png", inDir, "--screenshot=100:a:b.png"});
+  ASSERT_EQ(parsed.error, "");
+  const std::vector<Screenshot> expected{{2500, "title.png"}, {0, dir.Path() / "first.PNG"}, {100, "a:b.png"}};
+  EXPECT_EQ(parsed.options.screenshots, expected);
+  EXPECT_EQ(parsed.options.commandTail, "");
+}
+
 TEST(KeyScript, KeysAreBiosWordsAtTheirTimes) {
   std::string error;
   const auto keys = ParseKeyScript("ENTER @500 esc Up a O 8 , 0x00 0xff @4000 F1 F11 F12 DEL", error);
   ASSERT_TRUE(keys.has_value()) << error;
   const std::vector<ScriptedKey> expected{
-      {0, 0x1C0D},    {500, 0x011B}, {500, 0x4800}, {500, 'a'},     {500, 'O'},     {500, '8'},    {500, ','},
+      {0, 0x1C0D},   {500, 0x011B}, {500, 0x4800},  {500, 'a'},     {500, 'O'},     {500, '8'},     {500, ','},
       {500, 0x0000}, {500, 0x00FF}, {4000, 0x3B00}, {4000, 0x8500}, {4000, 0x8600}, {4000, 0x5300},
   };
   EXPECT_EQ(*keys, expected);

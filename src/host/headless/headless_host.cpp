@@ -4,8 +4,9 @@
 
 namespace host {
 
-HeadlessHost::HeadlessHost(pc::Machine& machine, const Options& options) : session_(machine, options) {
-  if (!options.quitAfterMs) machine.At((session_.LastKeyMs() + kLingerMs) * 1000, [this] { session_.Quit(); });
+HeadlessHost::HeadlessHost(pc::Machine& machine, const Options& options, std::string_view program)
+    : session_(machine, options, program) {
+  if (!options.quitAfterMs) machine.At((session_.LastScriptedMs() + kLingerMs) * 1000, [this] { session_.Quit(); });
 }
 
 void HeadlessHost::Poll() { session_.Poll(); }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <string_view>
+
 #include "host/session.h"
 #include "pc/machine.h"
 
 namespace host {
 
 // Shows nothing and takes no input but the script: for tests and benchmarks. The script is all the input
-// there will ever be, so without --quit-after the program is asked to end a second after the last scripted key.
+// there will ever be, so without --quit-after the program is asked to end a second after the last scripted key
+// or screenshot.
 class HeadlessHost : public pc::Host {
  public:
-  HeadlessHost(pc::Machine& machine, const Options& options);
+  HeadlessHost(pc::Machine& machine, const Options& options, std::string_view program);
 
   void Poll() override;
   void Sleep(std::chrono::microseconds duration) override;

@@ -1,0 +1,310 @@
+#include "host/sdl/sdl_host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "host/png_writer.h"
+#include "host/sdl/sdl_keys.h"
+
+namespace host {
+namespace {
+
+using std::chrono::steady_clock;
+
+constexpr std::string_view kScreenshotStem = "ZUBA";
+constexpr Size kSmallestWindow{320, 240};
+
+std::chrono::microseconds FrameTimeOf(int refreshRate) {
+  return std::chrono::microseconds(1'000'000 / (refreshRate > 0 ? refreshRate : SdlHost::kFallbackRefreshRate));
+}
+
+// Whether the renderer just made draws with an OpenGL that runs on the processor (Mesa's llvmpipe and
+// softpipe), as it does where there is no graphics card.
+bool OpenGlInSoftware() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kRenderer = 0x1F01;  // GL_RENDERER
+  const auto* name = getString != nullptr ? reinterpret_cast<const char*>(getString(kRenderer)) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view renderer(name);
+  return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos ||
+         renderer.find("Software Rasterizer") != std::string_view::npos;
+}
+
+int Milliseconds(std::chrono::microseconds duration) {
+  // Rounded up: waking a little late costs nothing, waking early comes back to wait again at once.
+  return int(std::clamp<int64_t>((duration.count() + 999) / 1000, 0, 60'000));
+}
+
+}  // namespace
+
+SdlVideo::SdlVideo() {
+  // The quit signals are the session's: SDL is not to turn them into a quit event of its own.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Only the kinds of display that are named, so that a failed X display is not followed by a Wayland one
+  // that complains on the console about a display nobody asked for.
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+    const auto named = [](const char* variable) {
+      const char* value = std::getenv(variable);
+      return value != nullptr && *value != '\0';
+    };
+    const bool x11 = named("DISPLAY");
+    const bool wayland = named("WAYLAND_DISPLAY");
+    if (x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+  }
+  started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!started_) {
+    error_ = SDL_GetError();
+    return;
+  }
+  // When the display cannot be reached SDL falls back on video that shows nothing, unless asked for it.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    started_ = false;
+    error_ = "the display cannot be reached";
+  }
+}
+
+SdlVideo::~SdlVideo() { SDL_Quit(); }
+
+SdlHost::SdlHost(pc::Machine& machine, const pc::Display& display, const Options& options, std::string_view program,
+                 SdlVideo&)
+    : machine_(machine),
+      display_(display),
+      session_(machine, options, program),
+      title_(program),
+      tty_(STDIN_FILENO, STDOUT_FILENO),
+      terminalKeys_(tty_.RawInput() ? STDIN_FILENO : -1),
+      pacer_(FrameTimeOf(kFallbackRefreshRate)) {
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    windowSize_ = StartingWindowSize(desktop.w, desktop.h);
+  } else {
+    windowSize_ = StartingWindowSize(0, 0);
+  }
+}
+
+SdlHost::~SdlHost() { CloseWindow(); }
+
+void SdlHost::Poll() {
+  session_.Poll();
+  tty_.TakeChanges();
+  TakeTerminalKeys();
+  if (window_) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) Handle(event);
+  }
+  const bool picture = display_.ShowsPicture();
+  if (picture && !window_) OpenWindow();
+  if (!picture && window_) CloseWindow();
+  if (window_ && pacer_.Due(machine_.clock().Now(), steady_clock::now(), display_.RefreshRate())) ShowFrame();
+}
+
+void SdlHost::Sleep(std::chrono::microseconds duration) {
+  if (!window_) {
+    terminalKeys_.Wait(duration);
+    return;
+  }
+  // Up to the next frame at most; a key (or the window's close button) ends the sleep at once.
+  duration = std::min(duration, pacer_.Wait(machine_.clock().Now(), steady_clock::now()));
+  const auto until = steady_clock::now() + duration;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - steady_clock::now());
+    SDL_Event event;
+    if (left.count() <= 0 || SDL_WaitEventTimeout(&event, Milliseconds(left)) == 0) return;
+    if (Handle(event)) return;
+  }
+}
+
+bool SdlHost::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      session_.Quit();
+      return true;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        session_.Quit();
+        return true;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_MOVED) {
+        FollowScreen();
+      }
+      stale_ = true;
+      pacer_.Hurry();
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The textures' contents are gone: the next frame fills them again.
+      shown_ = {};
+      stale_ = true;
+      pacer_.Hurry();
+      return false;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      switch (WindowKeyOf(key.sym, key.mod)) {
+        case WindowKey::fullscreen:
+          if (event.key.repeat == 0) ToggleFullscreen();
+          return false;
+        case WindowKey::screenshot:
+          if (event.key.repeat == 0) SaveScreenshot();
+          return false;
+        case WindowKey::none:
+          break;
+      }
+      const auto dos = DosKeyOf(key.sym, key.mod);
+      if (dos) machine_.keyboard().Push(*dos);
+      return dos.has_value();
+    }
+    case SDL_TEXTINPUT: {
+      const std::vector<uint16_t> typed = TypedKeys(event.text.text);
+      for (const uint16_t key : typed) machine_.keyboard().Push(key);
+      return !typed.empty();
+    }
+    default:
+      return false;
+  }
+}
+
+void SdlHost::TakeTerminalKeys() {
+  Decoded decoded;
+  terminalKeys_.Read(decoded);
+  for (const uint16_t key : decoded.keys) machine_.keyboard().Push(key);
+}
+
+void SdlHost::OpenWindow() {
+  const uint32_t flags =
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize_.width,
+                                 windowSize_.height, flags));
+  if (!window_) {
+    session_.Tell(std::string("no window: ") + SDL_GetError());
+    session_.Quit();
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_.get(), kSmallestWindow.width, kSmallestWindow.height);
+  // No vsync: presenting must never hold up the emulated machine; the pacer keeps to the screen's rate.
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+  if (renderer_ && OpenGlInSoftware()) {
+    // OpenGL drawn by the processor (no graphics card, or a virtual display) costs many times what SDL's own
+    // software renderer does, which also draws straight into the window's shared memory.
+    renderer_.reset();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) {
+    session_.Tell(std::string("nothing to draw the window with: ") + SDL_GetError());
+    window_.reset();
+    session_.Quit();
+    return;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_.get(), &info);
+  renderTargets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  // A renderer that names no limit has none worth minding.
+  largestTexture_ = std::min(info.max_texture_width, info.max_texture_height);
+  if (largestTexture_ <= 0) largestTexture_ = kLargestTexture;
+  SDL_StartTextInput();
+  FollowScreen();
+  shown_ = {};
+  stale_ = true;
+  pacer_.Hurry();
+}
+
+void SdlHost::CloseWindow() {
+  if (!window_) return;
+  if (!fullscreen_) SDL_GetWindowSize(window_.get(), &windowSize_.width, &windowSize_.height);
+  prescaled_.reset();
+  frame_.reset();
+  renderer_.reset();
+  window_.reset();
+  frameSize_ = {};
+  prescaledSize_ = {};
+}
+
+void SdlHost::FollowScreen() {
+  SDL_DisplayMode mode{};
+  const int screen = SDL_GetWindowDisplayIndex(window_.get());
+  const int rate = screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 ? mode.refresh_rate : 0;
+  pacer_.SetShortest(FrameTimeOf(rate));
+}
+
+void SdlHost::ShowFrame() {
+  display_.Render(raster_);
+  if (raster_.width == 0 || raster_.height == 0) return;
+  const bool changed =
+      raster_.width != shown_.width || raster_.height != shown_.height || raster_.pixels != shown_.pixels;
+  if (!changed && !stale_) return;
+  const Size size{raster_.width, raster_.height};
+  if (!frame_ || !(frameSize_ == size)) {
+    frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width,
+                                   size.height));
+    if (!frame_) return;
+    SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
+    frameSize_ = size;
+  }
+  if (changed) {
+    // 0xRRGGBB with the unused top byte is ARGB8888 as it is: no conversion.
+    SDL_UpdateTexture(frame_.get(), nullptr, raster_.pixels.data(), raster_.width * int(sizeof(uint32_t)));
+    std::swap(shown_, raster_);
+  }
+  Present();
+  stale_ = false;
+}
+
+void SdlHost::Present() {
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+  const Box box = FourByThreeBox(width, height);
+  const SDL_Rect target{box.x, box.y, box.width, box.height};
+  const Multiple multiple = SharpMultiple(frameSize_.width, frameSize_.height, box, largestTexture_);
+  const Size prescaled{frameSize_.width * multiple.across, frameSize_.height * multiple.down};
+
+  SDL_Texture* source = frame_.get();
+  if (renderTargets_) {
+    if (!prescaled_ || !(prescaledSize_ == prescaled)) {
+      prescaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         prescaled.width, prescaled.height));
+      if (prescaled_) SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
+      prescaledSize_ = prescaled;
+    }
+    if (prescaled_ && SDL_SetRenderTarget(renderer_.get(), prescaled_.get()) == 0) {
+      SDL_RenderCopy(renderer_.get(), frame_.get(), nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_.get(), nullptr);
+      source = prescaled_.get();
+    }
+  }
+  // The bars beside or above the picture; a picture that fills the window covers everything there is.
+  if (box.width != width || box.height != height) {
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+  }
+  SDL_RenderCopy(renderer_.get(), source, nullptr, &target);
+  SDL_RenderPresent(renderer_.get());
+}
+
+void SdlHost::SaveScreenshot() {
+  pc::Raster raster;
+  display_.Render(raster);
+  const SavedPng saved = SaveNewPng(machine_.options().directory, kScreenshotStem, raster);
+  if (saved.error.empty()) {
+    session_.Tell("screenshot saved as " + saved.path.filename().string());
+  } else {
+    session_.Tell("the screenshot was not saved: " + saved.error);
+  }
+}
+
+void SdlHost::ToggleFullscreen() {
+  if (!fullscreen_) SDL_GetWindowSize(window_.get(), &windowSize_.width, &windowSize_.height);
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  stale_ = true;
+  pacer_.Hurry();
+}
+
+}  // namespace host

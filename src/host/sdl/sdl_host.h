@@ -1,0 +1,99 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/frame_pacer.h"
+#include "host/sdl/scaling.h"
+#include "host/session.h"
+#include "host/terminal/terminal_keyboard.h"
+#include "host/terminal/tty.h"
+#include "pc/display.h"
+#include "pc/machine.h"
+
+namespace host {
+
+// SDL's video, started for as long as this lives. Whether it starts decides where "auto" shows the game.
+class SdlVideo {
+ public:
+  SdlVideo();
+  ~SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+
+  bool Started() const { return started_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool started_ = false;
+  std::string error_;
+};
+
+// Shows the raster of `display` in a window while the display shows the picture: at 4:3 whatever the window's
+// shape, sharp at any size. The keys pressed in the window go to the game; while there is no window (the
+// console lines are on the terminal then) the keys come from the terminal, when there is one.
+class SdlHost : public pc::Host {
+ public:
+  SdlHost(pc::Machine& machine, const pc::Display& display, const Options& options, std::string_view program,
+          SdlVideo& video);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  void Poll() override;
+  void Sleep(std::chrono::microseconds duration) override;
+
+  static constexpr int kFallbackRefreshRate = 60;  // Hz, for a screen that does not say
+  static constexpr int kLargestTexture = 8192;     // pixels a side, for a renderer that does not say
+
+ private:
+  struct DestroyWindow {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+  struct DestroyRenderer {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  };
+  struct DestroyTexture {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  };
+  using Texture = std::unique_ptr<SDL_Texture, DestroyTexture>;
+
+  // Answers whether the event pressed a key or asked for the end: a sleep is over then.
+  bool Handle(const SDL_Event& event);
+  void TakeTerminalKeys();
+  void OpenWindow();
+  void CloseWindow();
+  void FollowScreen();
+  void ShowFrame();
+  void Present();
+  void SaveScreenshot();
+  void ToggleFullscreen();
+
+  pc::Machine& machine_;
+  const pc::Display& display_;
+  Session session_;
+  std::string title_;
+  Tty tty_;
+  TerminalKeyboard terminalKeys_;
+  FramePacer pacer_;
+
+  std::unique_ptr<SDL_Window, DestroyWindow> window_;
+  std::unique_ptr<SDL_Renderer, DestroyRenderer> renderer_;
+  Texture frame_;      // the raster as it is, dot for dot
+  Texture prescaled_;  // the raster repeated to an integer multiple, for the linear step
+  Size frameSize_;
+  Size prescaledSize_;
+  bool renderTargets_ = false;
+  int largestTexture_ = kLargestTexture;
+  bool stale_ = true;  // the window needs drawing even if the raster has not changed
+  bool fullscreen_ = false;
+  Size windowSize_;  // in screen coordinates, kept while there is no window
+  pc::Raster raster_;
+  pc::Raster shown_;
+};
+
+}  // namespace host

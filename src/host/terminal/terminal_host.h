@@ -1,0 +1,57 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "host/frame_pacer.h"
+#include "host/session.h"
+#include "host/terminal/colors.h"
+#include "host/terminal/half_block_renderer.h"
+#include "host/terminal/terminal_keyboard.h"
+#include "host/terminal/tty.h"
+#include "pc/display.h"
+#include "pc/machine.h"
+
+namespace host {
+
+struct TerminalSetup {
+  ColorMode colors = ColorMode::palette16;
+  bool askForSynchronizedOutput = true;  // whether the terminal can be asked (the Linux console cannot)
+  int input = STDIN_FILENO;
+  int output = STDOUT_FILENO;
+};
+
+// Shows the picture of `display` in the terminal as half blocks, on the alternate screen while the display
+// shows it, and takes the keys from the terminal. The console lines go to the normal screen, as ever.
+class TerminalHost : public pc::Host {
+ public:
+  TerminalHost(pc::Machine& machine, const pc::Display& display, const Options& options, std::string_view program,
+               const TerminalSetup& setup);
+
+  void Poll() override;
+  void Sleep(std::chrono::microseconds duration) override;
+
+  // The least time between two frames: faster than a screen refreshes is lost on the person watching.
+  static constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 60);
+
+ private:
+  void TakeKeys();
+  void Draw();
+
+  pc::Machine& machine_;
+  const pc::Display& display_;
+  Session session_;
+  Tty tty_;
+  TerminalKeyboard keyboard_;
+  HalfBlockRenderer renderer_;
+  FramePacer pacer_{kShortestFrame};
+  pc::PictureGrid grid_;
+  bool synchronized_ = false;
+  bool cleared_ = false;  // the alternate screen was cleared for the present size of the window
+  std::string frame_;
+};
+
+}  // namespace host

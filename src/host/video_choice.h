@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "host/command_line.h"
+
+namespace host {
+
+// What there is to show the game on.
+struct Surroundings {
+  // DISPLAY or WAYLAND_DISPLAY names a display, or SDL_VIDEODRIVER names what SDL is to show its window on.
+  bool displaySet = false;
+  bool outputIsTerminal = false;  // standard output is a terminal
+};
+
+// The host that shows the game: the one asked for, if it can be had; for auto the window where there is a
+// display and SDL's video starts, else the terminal where standard output is one, else nothing. `startWindow`
+// starts SDL's video and is asked only where there is a display: without one, SDL would settle for a window
+// nobody can see. Nothing when the host asked for cannot be had.
+std::optional<Video> ChooseVideo(Video asked, const Surroundings& surroundings,
+                                 const std::function<bool()>& startWindow);
+
+}  // namespace host

@@ -1,0 +1,247 @@
+#include "host/sdl/sdl_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "host/key_codes.h"
+#include "support/scratch_dir.h"
+
+namespace host {
+namespace {
+
+// A 640 by 200 raster (as CGA's text modes give) of four coloured quarters, with the picture the test sets.
+class RasterDisplay : public pc::Display {
+ public:
+  uint8_t In(uint16_t) override { return 0xFF; }
+  void Out(uint16_t, uint8_t) override {}
+  void VideoBios(pc::Registers&) override {}
+  bool ShowsPicture() const override { return shows; }
+  void Render(pc::Raster& raster) const override {
+    raster.width = 640;
+    raster.height = 200;
+    raster.pixels.resize(640 * 200);
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 640; ++x) raster.pixels[size_t(y * 640 + x)] = Colour(x, y);
+    }
+  }
+  void RenderGrid(pc::PictureGrid&) const override {}
+  double RefreshRate() const override { return 60.0; }
+
+  static uint32_t Colour(int x, int y) {
+    if (x == 0 && y == 0) return 0xFFFFFF;  // one white dot in the corner
+    return y < 100 ? (x < 320 ? 0xAA0000 : 0x00AA00) : (x < 320 ? 0x0000AA : 0xFFFF55);
+  }
+
+  bool shows = false;
+};
+
+// The window host on SDL's offscreen video, which every machine has: the window is real to SDL, and what it
+// shows can be read back from its surface.
+class SdlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    // The graphics libraries that SDL loads keep memory till the end, out of the leak checker's sight.
+    __lsan_disable();
+#endif
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    video.emplace();
+    if (!video->Started()) GTEST_SKIP() << "SDL's offscreen video did not start: " << video->Error();
+    host.emplace(machine, display, Options{}, "zuba", *video);
+    machine.SetHost(&*host);
+  }
+  void TearDown() override {
+    machine.SetHost(nullptr);
+    host.reset();
+    video.reset();
+  }
+
+  SDL_Window* Window() const {
+    for (uint32_t id = 1; id < 64; ++id) {
+      if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    }
+    return nullptr;
+  }
+
+  void Press(SDL_Keycode key, uint16_t modifiers = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = SDL_GetWindowID(Window());
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+  }
+
+  void Type(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+    SDL_PushEvent(&event);
+  }
+
+  void RunFor(uint64_t ms) {
+    const uint64_t end = machine.clock().Now() + ms * 1000;
+    while (machine.clock().Now() < end) machine.Idle();
+  }
+
+  std::vector<uint16_t> Keys() {
+    std::vector<uint16_t> keys;
+    while (const auto key = machine.keyboard().Pop()) keys.push_back(*key);
+    return keys;
+  }
+
+  // The colour the window shows at (x, y), as 0xRRGGBB.
+  uint32_t Shown(int x, int y) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(Window());
+    EXPECT_NE(surface, nullptr);
+    if (surface == nullptr) return 0;
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+  }
+
+  test::ScratchDir dir;
+  pc::Machine machine{{.profile = pc::Profile::cga,
+                       .clock = pc::ClockMode::real,
+                       .directory = dir.Path(),
+                       .heapSize = 26624,
+                       .commandTail = {},
+                       .console = [](std::string_view text) { return text.size(); }}};
+  RasterDisplay display;
+  std::optional<SdlVideo> video;
+  std::optional<SdlHost> host;
+};
+
+TEST_F(SdlHostTest, TheWindowIsThereWhileTheDisplayShowsThePicture) {
+  RunFor(50);
+  EXPECT_EQ(Window(), nullptr) << "no picture, no window: the console lines are on the terminal";
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(Window()), "zuba");
+  EXPECT_NE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_RESIZABLE, 0u);
+  display.shows = false;
+  RunFor(50);
+  EXPECT_EQ(Window(), nullptr);
+}
+
+TEST_F(SdlHostTest, ThePictureFillsA4By3BoxWithSharpDotsAndBlackBars) {
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(Window(), nullptr);
+  SDL_SetWindowSize(Window(), 1000, 480);
+  RunFor(100);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(Window(), &width, &height);
+  ASSERT_EQ(width, 1000);
+  ASSERT_EQ(height, 480);
+  // The box is 640 by 480 from x = 180: the bars beside it are black.
+  for (const int y : {0, 240, 479}) {
+    EXPECT_EQ(Shown(0, y), 0u);
+    EXPECT_EQ(Shown(179, y), 0u);
+    EXPECT_EQ(Shown(820, y), 0u);
+    EXPECT_EQ(Shown(999, y), 0u);
+  }
+  // Each quarter in its own colour, exactly, away from the seams; 200 lines stretched to 480.
+  EXPECT_EQ(Shown(180 + 100, 60), 0xAA0000u);
+  EXPECT_EQ(Shown(180 + 500, 60), 0x00AA00u);
+  EXPECT_EQ(Shown(180 + 100, 400), 0x0000AAu);
+  EXPECT_EQ(Shown(180 + 500, 400), 0xFFFF55u);
+  EXPECT_EQ(Shown(180 + 639, 479), 0xFFFF55u);
+  // The white dot is one raster dot: a pixel across and 2.4 lines down, sharp at its top left.
+  EXPECT_EQ(Shown(180, 0), 0xFFFFFFu);
+  EXPECT_EQ(Shown(180, 1), 0xFFFFFFu);
+  EXPECT_EQ(Shown(181, 0), 0xAA0000u);
+  EXPECT_EQ(Shown(180, 3), 0xAA0000u);
+}
+
+TEST_F(SdlHostTest, KeysReachTheGameButTheWindowsOwnDoNot) {
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(Window(), nullptr);
+  Press(SDLK_UP);
+  Type("a");
+  Press(SDLK_ESCAPE);
+  Press(SDLK_F1);
+  Press(SDLK_a);  // its character comes as text, above
+  Press(SDLK_F11);
+  Press(SDLK_RETURN, KMOD_LALT);
+  Press(SDLK_F11);
+  Press(SDLK_RETURN);
+  RunFor(50);
+  EXPECT_EQ(Keys(), (std::vector<uint16_t>{keys::kUp, 'a', keys::kEscape, keys::Function(1), keys::kEnter}));
+}
+
+TEST_F(SdlHostTest, F11AndAltEnterSwitchFullScreenOnAndOff) {
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(Window(), nullptr);
+  const auto fullscreen = [&] { return (SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  EXPECT_FALSE(fullscreen());
+  Press(SDLK_F11);
+  RunFor(50);
+  EXPECT_TRUE(fullscreen());
+  Press(SDLK_RETURN, KMOD_RALT);
+  RunFor(50);
+  EXPECT_FALSE(fullscreen());
+  Press(SDLK_KP_ENTER, KMOD_LALT);
+  RunFor(50);
+  EXPECT_TRUE(fullscreen());
+  // A new window comes the way the last one was.
+  display.shows = false;
+  RunFor(50);
+  display.shows = true;
+  RunFor(50);
+  EXPECT_TRUE(fullscreen());
+  EXPECT_TRUE(machine.keyboard().Empty());
+}
+
+TEST_F(SdlHostTest, F12SavesTheRasterInTheGameDirectoryUnderANewName) {
+  display.shows = true;
+  RunFor(50);
+  dir.Write("ZUBA0001.PNG", "kept");
+  Press(SDLK_F12);
+  testing::internal::CaptureStderr();
+  RunFor(50);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, "zuba: screenshot saved as ZUBA0002.PNG\n");
+  EXPECT_EQ(dir.Read("ZUBA0001.PNG"), "kept");
+  EXPECT_EQ(dir.Read("ZUBA0002.PNG").substr(1, 3), "PNG");
+  EXPECT_TRUE(machine.keyboard().Empty());
+}
+
+TEST_F(SdlHostTest, ClosingTheWindowEndsTheGameTheOrderlyWay) {
+  display.shows = true;
+  RunFor(50);
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(Window());
+  SDL_PushEvent(&close);
+  RunFor(50);
+  EXPECT_EQ(machine.clock().Mode(), pc::ClockMode::fast);
+  EXPECT_EQ(machine.keyboard().Pop(), keys::kEscape);
+}
+
+TEST_F(SdlHostTest, AKeyPressedWhileTheProgramSleepsIsTakenInTheSleep) {
+  display.shows = true;
+  RunFor(50);
+  Press(SDLK_LEFT);
+  host->Sleep(std::chrono::seconds(20));
+  EXPECT_EQ(Keys(), std::vector<uint16_t>{keys::kLeft});
+}
+
+}  // namespace
+}  // namespace host
