@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-// The four ghosts.
+#include "game/direction.h"
+#include "video/sprites.h"
+
+// The four ghosts: each leaves the house in its turn, scatters to its corner or chases the player by a rule of
+// its own, flees when frightened and goes home as a pair of eyes when eaten.
 
 struct GhostProfile {
   std::string_view name;
@@ -12,7 +16,7 @@ struct GhostProfile {
   uint8_t colour;  // of their texts
   int16_t startX;
   int16_t startY;
-  uint16_t startDirection;
+  Direction startDirection;
   int16_t cornerX;  // the scatter target
   int16_t cornerY;
 };
@@ -23,3 +27,44 @@ inline constexpr std::array<GhostProfile, 4> GHOST_PROFILES{{
     {"HINKY", "SCHIZO", 3, 34, 39, 2, 84, 85},
     {"BLAINE", "ELUSIVE", 6, 47, 39, 0, 1, 85},
 }};
+
+enum GhostState : uint16_t { GHOST_SCATTER = 0, GHOST_CHASE = 1, GHOST_FRIGHTENED = 2, GHOST_EATEN = 3 };
+
+struct Ghost {
+  Sprite* sprite;
+  Direction direction;
+  uint16_t frameBase;  // 8 times the number: the first of the ghost's own frames
+  uint16_t number;
+  uint16_t state;
+  uint16_t animStep;    // 0 to 7
+  int16_t blueLeft;     // frames of frightened time left
+  int16_t dotCounter;   // released from the house at 0 or below
+  int16_t cornerX;
+  int16_t cornerY;
+  bool moveToggle;      // inverted every step; frightened and tunnel ghosts move only when it is false
+  bool inHouse;         // at the start of its last step the ghost was in the house
+};
+
+extern std::array<Ghost, 4> ghosts;
+
+// The scatter and chase periods of a level: (mode, duration in units of 2 frames).
+struct ModePeriod {
+  uint16_t mode;
+  uint16_t duration;
+};
+using ModeSchedule = std::array<ModePeriod, 8>;
+inline constexpr std::array<ModeSchedule, 3> MODE_SCHEDULES{{
+    {{{0, 420}, {1, 1200}, {0, 420}, {1, 1200}, {0, 300}, {1, 1200}, {0, 300}, {1, 0}}},
+    {{{0, 420}, {1, 1200}, {0, 420}, {1, 1200}, {0, 300}, {1, 65535}, {0, 1}, {1, 0}}},
+    {{{0, 300}, {1, 1200}, {0, 300}, {1, 1200}, {0, 300}, {1, 65535}, {0, 1}, {1, 0}}},
+}};
+
+// The constructor: the ghost's sprite joins the sprite list and the ghost goes to its start.
+void CreateGhost(Ghost& ghost, uint16_t number);
+void GhostReset(Ghost& ghost);
+void GhostStep(Ghost& ghost);
+// Loads the next period of the mode schedule.
+void NextModePhase();
+
+// The program's one pseudo-random generator: 0 to n - 1, the same sequence in every run.
+uint16_t Random(uint16_t n);

@@ -162,4 +162,10 @@ void Interrupt(uint8_t number, Registers& registers) { Current().Interrupt(numbe
 
 DisplayMemory VideoMemory() { return Current().displayMemory(); }
 
+bool Tracing() { return static_cast<bool>(Current().trace()); }
+
+void Trace(std::string_view line) {
+  if (const TraceSink& trace = Current().trace()) trace(line);
+}
+
 }  // namespace pc

@@ -6,6 +6,7 @@
 #include <functional>
 #include <queue>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/bios.h"
@@ -50,6 +51,9 @@ struct MachineOptions {
   ConsoleSink console;      // where console output goes; standard output when empty
 };
 
+// Takes the program's trace lines (one line of its state per game step).
+using TraceSink = std::function<void(std::string_view)>;
+
 // The whole virtual PC. While one exists it is the machine that the free functions below, the DOS services and
 // the run-time act on.
 class Machine {
@@ -73,6 +77,9 @@ class Machine {
 
   // Non-owning; the host outlives the program run.
   void SetHost(Host* host) { host_ = host; }
+  // No trace while it is empty.
+  void SetTrace(TraceSink trace) { trace_ = std::move(trace); }
+  const TraceSink& trace() const { return trace_; }
 
   // A poll point, where every call of the program into the machine passes: time moves on by `cost` microseconds
   // and whatever has fallen due happens (timer interrupts, the host's timed events).
@@ -115,6 +122,7 @@ class Machine {
   std::array<uint8_t, kDisplayMemorySize> displayMemory_{};
   std::unique_ptr<Display> display_;
   Host* host_ = nullptr;
+  TraceSink trace_;
   std::priority_queue<TimedEvent, std::vector<TimedEvent>, std::greater<>> events_;
   uint64_t eventOrder_ = 0;
   bool delivering_ = false;
@@ -135,5 +143,9 @@ void Idle();
 void Interrupt(uint8_t number, Registers& registers);
 // Display memory at B800:0000, written and read directly like any memory.
 DisplayMemory VideoMemory();
+// Whether someone follows the program's trace, and a line for it. Neither costs emulated time: the trace is
+// the host's view into the program, not something the program does on its machine.
+bool Tracing();
+void Trace(std::string_view line);
 
 }  // namespace pc

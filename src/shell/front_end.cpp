@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"
@@ -11,6 +12,7 @@
 #include "services/switches.h"
 #include "services/timer.h"
 #include "shell/high_scores.h"
+#include "sound/voices.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
 #include "video/picture.h"
@@ -124,10 +126,15 @@ void RunFrontEnd() {
     }
     if (KeyWaiting()) {
       lastKey = ReadKeyRaw();
-      // ENTER is the key of the game, which has nothing to start yet.
-      if (lastKey != ENTER) ToggleSoundOnKey(lastKey);
+      if (lastKey == ENTER) {
+        RunGame();
+        DrawTitleScreen();
+      } else {
+        ToggleSoundOnKey(lastKey);
+      }
     }
   }
+  SilenceAllVoices();
   FlushKeys();
 }
 
@@ -246,6 +253,7 @@ void DrawSoundLabel() {
 
 void ToggleSoundOnKey(uint8_t key) {
   if (key != 'o' && key != 'O') return;
+  if (gameState.soundOn) SilenceAllVoices();
   gameState.soundOn = !gameState.soundOn;
   DrawSoundLabel();
 }

@@ -3,8 +3,17 @@
 #include <algorithm>
 #include <optional>
 
+#include "game/game_loop.h"
 #include "game/game_state.h"
 #include "pc/file.h"
+#include "services/keyboard.h"
+#include "services/switches.h"
+#include "services/timer.h"
+#include "shell/front_end.h"
+#include "video/data_files.h"
+#include "video/display_mode.h"
+#include "video/screen.h"
+#include "video/text.h"
 
 HighScoreTable highScores{};
 
@@ -14,6 +23,30 @@ constexpr size_t ENTRY_SIZE = 9;
 constexpr size_t ENTRIES_SIZE = 5 * ENTRY_SIZE;
 constexpr std::string_view DEFAULT_INITIALS = "CORVANE_GADGETS";
 constexpr int32_t DEFAULT_BEST = 80000;
+
+struct CentredText {
+  uint8_t x;
+  uint8_t y;
+  std::string_view text;
+};
+
+constexpr std::array<CentredText, 5> CONGRATULATIONS{{
+    {43, 18, "\\EEXCELLENT!"},
+    {43, 27, "\\BYOU HAVE THE"},
+    {43, 33, "\\BHIGH SCORE!"},
+    {43, 42, "\\FENTER YOUR"},
+    {43, 48, "\\FINITIALS"},
+}};
+
+constexpr uint8_t ESC = 27;
+constexpr uint8_t ENTER = 13;
+constexpr size_t INITIALS_MAX = 3;
+
+bool TakenForInitials(uint8_t key) {
+  return (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == ' ';
+}
+
+void ClearInitialsField() { FillBox(30, 59, 56, 65, 1); }
 
 int32_t ReadInt32(const uint8_t* bytes) {
   return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
@@ -78,4 +111,53 @@ void SaveHighScores(const HighScoreTable& table) {
   file.Write(entries);
   file.Write(lastScore);
   file.Close();
+}
+
+void RecordScore(HighScoreTable& table) {
+  table.lastScore = gameState.score;
+  for (size_t i = 0; i < table.entries.size(); ++i) {
+    if (table.lastScore <= table.entries[i].points) continue;
+    for (size_t below = table.entries.size() - 1; below > i; --below) table.entries[below] = table.entries[below - 1];
+    HighScoreEntry& entry = table.entries[i];
+    entry.points = table.lastScore;
+    entry.isDefault = 0;
+    DrawPanelFrame();
+    for (const CentredText& line : CONGRATULATIONS) DrawTextCentred(line.x, line.y, line.text, 7, gameFont);
+    const std::string initials = EnterInitials();
+    entry.initialsLength = static_cast<uint8_t>(initials.size());
+    std::copy(initials.begin(), initials.end(), entry.initials.begin());
+    break;
+  }
+  gameState.highScore = table.entries[0].points;
+}
+
+std::string EnterInitials() {
+  std::string text;
+  uint8_t key = ' ';
+  uint8_t blink = 0;
+  TickCount = 0;
+  FlushKeys();
+  while (key != ESC && text.size() < INITIALS_MAX) {
+    if (TakeTicks(gameState.ticksPerFrame)) {
+      // The cursor changes between light blue and white; the same glyphs are drawn again in the other colour.
+      if (blink == 0) DrawTextCentred(43, 59, text + "\\9_", 15, gameFont);
+      if (blink == 16) DrawTextCentred(43, 59, text + "_", 15, gameFont);
+      blink = (blink + 1) % 32;
+    }
+    if (!KeyWaiting()) continue;
+    key = ReadKeyRaw();
+    if (TakenForInitials(key)) {
+      text += UpperCase(std::string(1, static_cast<char>(key)));
+      WaitVerticalRetrace();
+      ClearInitialsField();
+      DrawTextCentred(43, 59, text + "_", 15, gameFont);
+      WaitFrames(30);
+    } else if (key == ENTER) {
+      key = ESC;
+    }
+  }
+  ClearInitialsField();
+  DrawTextCentred(43, 59, text, 15, gameFont);
+  WaitFrames(120);
+  return text;
 }

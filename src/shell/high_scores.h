@@ -31,3 +31,8 @@ extern HighScoreTable highScores;
 // Reads SCORES.DAT, or builds the built-in table when it cannot be opened; sets the high score shown.
 void LoadHighScores(HighScoreTable& table);
 void SaveHighScores(const HighScoreTable& table);
+// After a game: its score becomes the last score, and a score that beats an entry goes in there with the
+// initials the player types.
+void RecordScore(HighScoreTable& table);
+// Up to three letters, digits or blanks typed on the panel; ENTER or ESC ends them early.
+std::string EnterInitials();

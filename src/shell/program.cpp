@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "game/bonus_item.h"
 #include "game/game_state.h"
+#include "game/ghosts.h"
+#include "game/maze.h"
+#include "game/player.h"
 #include "pc/runtime.h"
 #include "services/dos_helpers.h"
 #include "services/keyboard.h"
@@ -11,6 +15,7 @@
 #include "services/timer.h"
 #include "shell/high_scores.h"
 #include "shell/text_viewer.h"
+#include "sound/voices.h"
 #include "video/data_files.h"
 
 namespace {
@@ -45,13 +50,18 @@ void StartUp() {
   LoadDataFile("SPRITES", spritesFile);
   gameFont = LoadFont("FONTS");
   LoadHighScores(highScores);
+  BuildMazeGrid();
   pc::WriteLn("Initializing Sprites System");
+  for (uint16_t number = 0; number < ghosts.size(); ++number) CreateGhost(ghosts[number], number);
+  CreatePlayer();
+  CreateBonusItem();
   pc::WriteLn();
   pc::Write("Starting Timer");
   StartTimer();
   gameState.ticksPerFrame = TicksForFrameRate(FRAME_RATE);
   pc::WriteLn(" - Complete");
   pc::Write("Starting Sound");
+  StartSound();
   pc::WriteLn(" - Complete");
   if (HasSwitch("/debug")) PrintMemoryReport();
 }
@@ -59,6 +69,7 @@ void StartUp() {
 void ShutDown() {
   SaveHighScores(highScores);
   pc::Write("Halted: Graphics");
+  StopSound();
   pc::Write(" Sound");
   StopTimer();
   pc::Write(" Timer - Releasing Memory");

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "game/game_state.h"
 #include "pc/runtime.h"
+#include "support/game_fixture.h"
 #include "support/machine_fixture.h"
 
 namespace test {
@@ -82,6 +85,74 @@ TEST_F(HighScoresTest, AReadOnlyFileGivesTheBuiltInTableAndCannotBeSaved) {
             }),
             5);
   EXPECT_EQ(dir.Read("SCORES.DAT"), file);
+}
+
+// Recording a score after a game: the table is changed only by putting the score in, with the initials typed.
+class RecordScoreTest : public GameTest {
+ protected:
+  // Records `score` against the built-in table with the keys pressed at their times, and answers the table.
+  HighScoreTable Record(int32_t score, std::initializer_list<std::pair<uint64_t, uint16_t>> keys) {
+    for (const auto& [ms, key] : keys) PressAt(ms, key);
+    HighScoreTable table{};
+    EXPECT_EQ(AfterStartUp([&] {
+                LoadHighScores(table);
+                gameState.score = score;
+                RecordScore(table);
+                leftInBuffer = machine().keyboard().Size();
+              }),
+              0);
+    return table;
+  }
+  size_t leftInBuffer = 0;
+};
+
+constexpr uint16_t ENTER = 0x1C0D;
+
+TEST_F(RecordScoreTest, AScoreEqualToAnEntryGoesBelowIt) {
+  const HighScoreTable table = Record(80000, {{100, 'z'}, {200, ENTER}});
+  EXPECT_EQ(table.entries[0].points, 80000);
+  EXPECT_EQ(table.entries[0].Initials(), "COR");
+  EXPECT_EQ(table.entries[1].points, 80000);
+  EXPECT_EQ(table.entries[1].Initials(), "Z");
+  EXPECT_EQ(table.entries[1].isDefault, 0);
+  EXPECT_EQ(table.entries[2].points, 40000);
+  EXPECT_EQ(table.entries[4].points, 10000) << "the 5000 entry dropped out";
+  EXPECT_EQ(table.lastScore, 80000);
+  EXPECT_EQ(gameState.highScore, 80000);
+}
+
+TEST_F(RecordScoreTest, ABetterScoreMovesTheTableDown) {
+  const HighScoreTable table = Record(80001, {{100, ENTER}});
+  EXPECT_EQ(table.entries[0].points, 80001);
+  EXPECT_EQ(table.entries[0].Initials(), "") << "ENTER first gives no initials";
+  EXPECT_EQ(table.entries[1].Initials(), "COR");
+  EXPECT_EQ(table.entries[4].Initials(), "ADG");
+  EXPECT_EQ(gameState.highScore, 80001);
+}
+
+TEST_F(RecordScoreTest, AScoreThatBeatsNothingOnlyBecomesTheLastScore) {
+  const HighScoreTable table = Record(4999, {{0, 'x'}});
+  EXPECT_EQ(table.lastScore, 4999);
+  EXPECT_EQ(table.entries[4].points, 5000);
+  EXPECT_EQ(table.entries[4].Initials(), "ETS");
+  EXPECT_EQ(leftInBuffer, 1u) << "no initials were asked for";
+}
+
+TEST_F(RecordScoreTest, ThreeCharactersEndTheEntryAndAFourthWaitsForTheTitle) {
+  const HighScoreTable table = Record(20001, {{100, 'a'}, {500, 'b'}, {900, '1'}, {1000, 'q'}});
+  EXPECT_EQ(table.entries[2].Initials(), "AB1");
+  EXPECT_EQ(leftInBuffer, 1u);
+}
+
+TEST_F(RecordScoreTest, OnlyLettersDigitsAndBlanksAreTaken) {
+  // Backspace and a comma are ignored; cursor up comes as 0 and 'H', and the H is taken.
+  const HighScoreTable table = Record(20001, {{100, 0x0E08}, {200, ','}, {300, 0x4800}, {700, ' '}, {1100, ENTER}});
+  EXPECT_EQ(table.entries[2].Initials(), "H ");
+}
+
+TEST_F(RecordScoreTest, KeysPressedDuringTheGameAreDropped) {
+  const HighScoreTable table = Record(20001, {{0, 'x'}, {0, 'y'}, {400, ENTER}});
+  EXPECT_EQ(table.entries[2].Initials(), "");
 }
 
 }  // namespace

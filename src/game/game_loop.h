@@ -1,0 +1,14 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// One game, from level 1 until no life is left, paced by the frame clock: every frame of 1/120 second moves
+// the cycle on; one frame of each cycle is the game step.
+
+inline constexpr std::array<uint16_t, 24> SIREN_TABLE{440, 466, 494, 523, 554, 587, 622, 659, 698, 740, 784, 831,
+                                                      880, 831, 784, 740, 698, 659, 622, 587, 554, 523, 494, 466};
+
+void RunGame();
+// Returns after n whole frames, counted from the call; nothing else runs meanwhile.
+void WaitFrames(uint16_t n);

@@ -1,0 +1,156 @@
+#include "support/game_fixture.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "game/bonus_item.h"
+#include "game/game_state.h"
+#include "game/ghosts.h"
+#include "game/level_table.h"
+#include "game/maze.h"
+#include "game/player.h"
+#include "game/status_display.h"
+#include "pc/runtime.h"
+#include "services/timer.h"
+#include "shell/high_scores.h"
+#include "sound/voices.h"
+#include "video/data_files.h"
+#include "video/display_mode.h"
+#include "video/sprites.h"
+#include "video/textmode/display_setup.h"
+
+namespace test {
+namespace {
+
+void SampleAt(pc::Machine& machine, uint64_t time, uint64_t period,
+              const std::shared_ptr<const std::function<void()>>& sample) {
+  machine.At(time, [&machine, time, period, sample] {
+    (*sample)();
+    SampleAt(machine, time + period, period, sample);
+  });
+}
+
+}  // namespace
+
+void GameTest::SetUp() {
+  Boot();
+  for (const auto& entry : std::filesystem::directory_iterator(ZUBA_DATA)) dir.CopyFrom(entry.path());
+}
+
+int GameTest::AfterStartUp(const std::function<void()>& body) {
+  return Run([&] {
+    gameState = GameState{};
+    InitTimer();
+    InitVideo();
+    LoadDataFile("MAP", mapFile);
+    LoadDataFile("MAPTILES", tilesFile);
+    LoadDataFile("SPRITES", spritesFile);
+    gameFont = LoadFont("FONTS");
+    LoadHighScores(highScores);
+    BuildMazeGrid();
+    for (uint16_t number = 0; number < ghosts.size(); ++number) CreateGhost(ghosts[number], number);
+    CreatePlayer();
+    CreateBonusItem();
+    StartTimer();
+    gameState.ticksPerFrame = 2;
+    StartSound();
+    EnterGraphics();
+    for (const EnergizerSpot& spot : ENERGIZER_SPOTS) {
+      AddRefreshSpot(static_cast<uint8_t>(spot.x), static_cast<uint8_t>(spot.y));
+    }
+    gameState.lives = 3;
+    body();
+    LeaveGraphics();
+    StopSound();
+    StopTimer();
+    FreeFont(gameFont);
+    FreeDataFile(spritesFile);
+    FreeDataFile(tilesFile);
+    FreeDataFile(mapFile);
+  });
+}
+
+int GameTest::PlayLevel(uint16_t level, const std::function<void()>& body) {
+  return AfterStartUp([&] {
+    gameState.level = level;
+    gameState.levelRow = std::min<uint16_t>(level, LAST_LEVEL_ROW);
+    gameState.dotsLeft = 244;
+    DrawPlayfield();
+    gameState.framesPerStep = LevelRowAt(gameState.levelRow).framesPerStep;
+    gameState.phase = static_cast<uint16_t>(gameState.framesPerStep - 1);
+    gameState.scheduleIndex = 0;
+    NextModePhase();
+    gameState.ghostPoints = 200;
+    TickCount = 0;
+    body();
+  });
+}
+
+void GameTest::EveryStep(std::function<void()> hook) {
+  machine().SetTrace([hook = std::move(hook)](std::string_view) { hook(); });
+}
+
+void GameTest::SampleEvery(uint64_t periodUs, std::function<void()> sample) {
+  SampleAt(machine(), Now() + periodUs, periodUs, std::make_shared<const std::function<void()>>(std::move(sample)));
+}
+
+uint32_t GameTest::RandomSeed() {
+  std::array<uint16_t, 4> drawn{};
+  for (uint16_t& value : drawn) value = Random(65535);
+  // A draw of 65535 is the top 16 bits of its seed or one less; of the seeds that give the first draw, one
+  // gives the other three as well.
+  for (uint32_t top = drawn[0]; top <= drawn[0] + 1u && top <= 0xFFFF; ++top) {
+    for (uint32_t low = 0; low <= 0xFFFF; ++low) {
+      uint32_t seed = top << 16 | low;
+      bool fits = Drawn(seed, 65535) == drawn[0];
+      for (size_t k = 1; fits && k < drawn.size(); ++k) {
+        seed = NextSeed(seed);
+        fits = Drawn(seed, 65535) == drawn[k];
+      }
+      if (fits) return seed;
+    }
+  }
+  ADD_FAILURE() << "the game's draws follow no seed of the generator's rule";
+  return 0;
+}
+
+void GameTest::ArrangeRandom(uint16_t n, uint16_t value) {
+  uint32_t seed = RandomSeed();
+  for (int draws = 0; Drawn(NextSeed(seed), n) != value; ++draws) {
+    if (draws == 100'000) {
+      ADD_FAILURE() << "Random(" << n << ") does not come to " << value;
+      return;
+    }
+    Random(n);
+    seed = NextSeed(seed);
+  }
+}
+
+void GameTest::PutPlayer(int16_t x, int16_t y, Direction direction, Direction wanted) {
+  Sprite& sprite = *player.sprite;
+  sprite.x = sprite.oldX = x;
+  sprite.y = sprite.oldY = y;
+  player.direction = direction;
+  player.wantedDirection = wanted;
+}
+
+void GameTest::PutGhost(Ghost& ghost, int16_t x, int16_t y, Direction direction, uint16_t state) {
+  Sprite& sprite = *ghost.sprite;
+  sprite.x = sprite.oldX = x;
+  sprite.y = sprite.oldY = y;
+  ghost.direction = direction;
+  ghost.state = state;
+  ghost.moveToggle = false;
+  ghost.inHouse = false;
+}
+
+void GameTest::ClearDots() {
+  for (uint8_t& cell : MazeGrid) {
+    if (cell == DOT || cell == ENERGIZER) cell = EMPTY;
+  }
+}
+
+uint8_t& GameTest::Cell(int column, int row) { return MazeGrid[static_cast<size_t>(row * MAZE_COLUMNS + column)]; }
+
+}  // namespace test
