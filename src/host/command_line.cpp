@@ -104,7 +104,8 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
       continue;
     }
     if (name != "--video" && name != "--clock" && name != "--dir" && name != "--heap" && name != "--machine" &&
-        name != "--keys" && name != "--quit-after" && name != "--colors" && name != "--screenshot") {
+        name != "--keys" && name != "--quit-after" && name != "--colors" && name != "--screenshot" &&
+        name != "--trace") {
       return fail(argument, "unknown option (--help lists them)");
     }
     if (!hasValue) return fail(argument, "needs a value, as in " + std::string(name) + "=...");
@@ -128,6 +129,13 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
         return fail(argument, "no such directory to save it in");
       }
       options.screenshots.push_back({*ms, std::filesystem::path(file)});
+    } else if (name == "--trace") {
+      const std::filesystem::path file(value);
+      std::error_code error;
+      if (value.empty() || (!file.parent_path().empty() && !std::filesystem::is_directory(file.parent_path(), error))) {
+        return fail(argument, "a file in a directory that exists: --trace=FILE");
+      }
+      options.trace = file;
     } else if (name == "--clock") {
       if (value != "real" && value != "fast") return fail(argument, "the clock is real or fast");
       options.clock = value == "real" ? pc::ClockMode::real : pc::ClockMode::fast;
@@ -182,6 +190,7 @@ std::string HostHelp(std::string_view program) {
          "  --quit-after=MS        end the game the orderly way after MS milliseconds\n"
          "  --screenshot=MS:FILE.png\n"
          "                         save the picture at MS milliseconds as a PNG file (may be repeated)\n"
+         "  --trace=FILE           write a line of JSON with the game's state after every game step\n"
          "  --help                 this text\n"
          "  --version              the version\n"
          "With nothing shown the script is all the input there is: unless --quit-after says otherwise, the\n"

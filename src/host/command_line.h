@@ -44,6 +44,7 @@ struct Options {
   std::vector<ScriptedKey> keys;       // in time order
   std::optional<uint64_t> quitAfterMs;
   std::vector<Screenshot> screenshots;  // in the order given
+  std::filesystem::path trace;          // empty: no trace
   bool help = false;
   bool version = false;
   std::string commandTail;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,16 @@ int Run(int argc, char** argv, const Program& program) {
     case Video::automatic:
       host = std::make_unique<HeadlessHost>(machine, options, program.name);
       break;
+  }
+  std::ofstream trace;
+  if (!options.trace.empty()) {
+    trace.open(options.trace, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+      std::fprintf(stderr, "%s: --trace=%s: cannot write it\n", name.c_str(), options.trace.c_str());
+      return kUsageError;
+    }
+    machine.SetTrace(
+        [&trace](std::string_view line) { trace.write(line.data(), static_cast<std::streamsize>(line.size())); });
   }
   machine.SetHost(host.get());
   const int code = pc::RunProgram(program.body);
