@@ -45,10 +45,7 @@ void StartUp() {
     pc::Halt(0);
   }
   pc::WriteLn("Loading Data");
-  LoadDataFile("MAP", mapFile);
-  LoadDataFile("MAPTILES", tilesFile);
-  LoadDataFile("SPRITES", spritesFile);
-  gameFont = LoadFont("FONTS");
+  LoadGameData();
   LoadHighScores(highScores);
   BuildMazeGrid();
   pc::WriteLn("Initializing Sprites System");
@@ -73,10 +70,7 @@ void ShutDown() {
   pc::Write(" Sound");
   StopTimer();
   pc::Write(" Timer - Releasing Memory");
-  FreeFont(gameFont);
-  FreeDataFile(spritesFile);
-  FreeDataFile(tilesFile);
-  FreeDataFile(mapFile);
+  FreeGameData();
   pc::WriteLn(" - Complete");
 }
 

@@ -43,3 +43,17 @@ void FreeFont(Font& font) {
   pc::FreeMem(font.block);
   font.block = {};
 }
+
+void LoadGameData() {
+  LoadDataFile("MAP", mapFile);
+  LoadDataFile("MAPTILES", tilesFile);
+  LoadDataFile("SPRITES", spritesFile);
+  gameFont = LoadFont("FONTS");
+}
+
+void FreeGameData() {
+  FreeFont(gameFont);
+  FreeDataFile(spritesFile);
+  FreeDataFile(tilesFile);
+  FreeDataFile(mapFile);
+}

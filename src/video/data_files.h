@@ -35,3 +35,7 @@ extern DataFile mapFile;
 extern DataFile tilesFile;
 extern DataFile spritesFile;
 extern Font gameFont;
+
+// Loads the four in that order, and frees them in the reverse order.
+void LoadGameData();
+void FreeGameData();

@@ -65,10 +65,7 @@ class FrontEndTest : public MachineTest {
     ASSERT_EQ(Run([] {
                 InitTimer();
                 InitVideo();
-                LoadDataFile("MAP", mapFile);
-                LoadDataFile("MAPTILES", tilesFile);
-                LoadDataFile("SPRITES", spritesFile);
-                gameFont = LoadFont("FONTS");
+                LoadGameData();
                 LoadHighScores(highScores);
                 StartTimer();
                 gameState.ticksPerFrame = 2;
@@ -76,10 +73,7 @@ class FrontEndTest : public MachineTest {
                 RunFrontEnd();
                 LeaveGraphics();
                 StopTimer();
-                FreeFont(gameFont);
-                FreeDataFile(spritesFile);
-                FreeDataFile(tilesFile);
-                FreeDataFile(mapFile);
+                FreeGameData();
               }),
               0);
   }

@@ -43,12 +43,13 @@ int GameTest::AfterStartUp(const std::function<void()>& body) {
     gameState = GameState{};
     InitTimer();
     InitVideo();
-    LoadDataFile("MAP", mapFile);
-    LoadDataFile("MAPTILES", tilesFile);
-    LoadDataFile("SPRITES", spritesFile);
-    gameFont = LoadFont("FONTS");
+    LoadGameData();
     LoadHighScores(highScores);
     BuildMazeGrid();
+    // The actors start from nothing, as they do when the program is loaded.
+    ghosts = {};
+    player = Player{};
+    bonusItem = BonusItem{};
     for (uint16_t number = 0; number < ghosts.size(); ++number) CreateGhost(ghosts[number], number);
     CreatePlayer();
     CreateBonusItem();
@@ -64,10 +65,7 @@ int GameTest::AfterStartUp(const std::function<void()>& body) {
     LeaveGraphics();
     StopSound();
     StopTimer();
-    FreeFont(gameFont);
-    FreeDataFile(spritesFile);
-    FreeDataFile(tilesFile);
-    FreeDataFile(mapFile);
+    FreeGameData();
   });
 }
 

@@ -45,33 +45,29 @@ void SetNmiMaskBit(bool set) {
   pc::Out(NMI_MASK_PORT, set ? static_cast<uint8_t>(value | 0x80) : static_cast<uint8_t>(value & 0x7F));
 }
 
+// EGA and VGA: the safe way keeps the BIOS's scan-line timing and only makes the rows `safeHeight` + 1 lines
+// high; the other loads the small font and the 100-row register runs.
+void ProgramEgaOrVga(bool safe, uint8_t safeHeight, const RegisterTable& sequencerRun, const RegisterTable& crtcRun) {
+  if (safe) {
+    SetCharHeight(safeHeight);
+  } else {
+    LoadRom8x8Font();
+  }
+  UseIntensityBackground();
+  SetPaletteRegister6ToBrown();
+  if (!safe) {
+    WriteRunTable(sequencerRun);
+    WriteRunTable(crtcRun);
+  }
+}
+
 void ProgramAdapter(bool safe) {
   switch (adapter) {
     case ADAPTER_EGA:
-      if (safe) {
-        SetCharHeight(2);
-        UseIntensityBackground();
-        SetPaletteRegister6ToBrown();
-      } else {
-        LoadRom8x8Font();
-        UseIntensityBackground();
-        SetPaletteRegister6ToBrown();
-        WriteRunTable(egaSequencerRun);
-        WriteRunTable(egaCrtcRun);
-      }
+      ProgramEgaOrVga(safe, 2, egaSequencerRun, egaCrtcRun);
       break;
     case ADAPTER_VGA:
-      if (safe) {
-        SetCharHeight(3);
-        UseIntensityBackground();
-        SetPaletteRegister6ToBrown();
-      } else {
-        LoadRom8x8Font();
-        UseIntensityBackground();
-        SetPaletteRegister6ToBrown();
-        WriteRunTable(vgaSequencerRun);
-        WriteRunTable(vgaCrtcRun);
-      }
+      ProgramEgaOrVga(safe, 3, vgaSequencerRun, vgaCrtcRun);
       break;
     default:
       WritePairTable(crtc100RowPairs);
