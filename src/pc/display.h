@@ -47,6 +47,10 @@ class Display : public Device {
   virtual void Render(Raster& raster) const = 0;
   // The picture as 160 by 100 colours; only meaningful while ShowsPicture.
   virtual void RenderGrid(PictureGrid& grid) const = 0;
+  // A count that moves on whenever the picture may have changed: at a write to a register it depends on, at a
+  // change of display memory since the last call, at a turn of the blinking. The same count as at an earlier
+  // call means the same picture as then, so a host need not render a frame to find out that nothing changed.
+  virtual uint64_t PictureChanges() = 0;
   // Frames a second of the adapter's own timing.
   virtual double RefreshRate() const = 0;
 };

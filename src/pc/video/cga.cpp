@@ -128,6 +128,42 @@ CgaClassDisplay::CgaClassDisplay(const Mc6845Board& board, const Clock& clock, D
   }
 }
 
+void CgaClassDisplay::SetVideoEnabled(bool enabled) {
+  enabled_ = enabled;
+  changes_.Count();
+}
+
+void CgaClassDisplay::SetGraphics(bool graphics) {
+  graphics_ = graphics;
+  changes_.Count();
+}
+
+void CgaClassDisplay::SetSixteenColours(bool sixteen) {
+  sixteenColours_ = sixteen;
+  changes_.Count();
+}
+
+void CgaClassDisplay::SetBlinking(bool blink) {
+  blink_ = blink;
+  changes_.Count();
+}
+
+void CgaClassDisplay::SetPaletteMask(uint8_t mask) {
+  paletteMask_ = mask & 0x0F;
+  changes_.Count();
+}
+
+void CgaClassDisplay::SetPaletteEntry(uint8_t colour, uint8_t value) {
+  palette_[colour & 0x0F] = value & 0x0F;
+  changes_.Count();
+}
+
+void CgaClassDisplay::VideoBios(Registers& registers) {
+  // Most calls set something that shows; the few that only ask are not worth telling apart.
+  changes_.Count();
+  bios_.Interrupt(registers);
+}
+
 bool CgaClassDisplay::ProgramMode(uint8_t mode) {
   const auto entry = std::find_if(board_.modes.begin(), board_.modes.end(),
                                   [mode](const Mc6845Mode& candidate) { return candidate.mode == mode; });
@@ -164,9 +200,11 @@ void CgaClassDisplay::Out(uint16_t port, uint8_t value) {
       crtc_.Select(value);
     } else {
       crtc_.Write(value);
+      changes_.Count();
     }
   } else if (port == board_.portBase + 8 && board_.modeControlPort) {
     WriteModeControl(value);
+    changes_.Count();
   }
 }
 
@@ -212,12 +250,17 @@ void CgaClassDisplay::Render(Raster& raster) const {
                   .addressMask = board_.addressMask,
                   .lineGraphics = board_.monochrome,
                   .blink = blink_,
-                  .blinkOn = (timing.FrameNumber(clock_.Now()) >> 4 & 1) == 0,
+                  .blinkOn = BlinkOn(),
                   .enabled = enabled_,
                   .monochrome = board_.monochrome,
                   .colours = Colours(),
                   .fonts = {FontBlock(romFont_), FontBlock(romFont_)}};
   RenderText(frame, memory_, raster);
+}
+
+uint64_t CgaClassDisplay::PictureChanges() {
+  // The 16-colour graphics have no blinking.
+  return changes_.Look(memory_, !ShowsGraphics() && blink_ && !BlinkOn());
 }
 
 void CgaClassDisplay::RenderGrid(PictureGrid& grid) const {

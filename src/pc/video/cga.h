@@ -6,6 +6,7 @@
 
 #include "pc/clock.h"
 #include "pc/display.h"
+#include "pc/video/change_count.h"
 #include "pc/video/crtc.h"
 #include "pc/video/text_renderer.h"
 #include "pc/video/video_bios.h"
@@ -52,19 +53,21 @@ class CgaClassDisplay : public Display, private BiosHardware {
 
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
-  void VideoBios(Registers& registers) override { bios_.Interrupt(registers); }
+  void VideoBios(Registers& registers) override;
   bool ShowsPicture() const override;
   void Render(Raster& raster) const override;
   void RenderGrid(PictureGrid& grid) const override;
+  uint64_t PictureChanges() override;
   double RefreshRate() const override { return Timing().RefreshRate(); }
 
  protected:
-  void SetVideoEnabled(bool enabled) { enabled_ = enabled; }
-  void SetGraphics(bool graphics) { graphics_ = graphics; }
-  void SetSixteenColours(bool sixteen) { sixteenColours_ = sixteen; }
-  void SetBlinking(bool blink) { blink_ = blink; }
-  void SetPaletteMask(uint8_t mask) { paletteMask_ = mask & 0x0F; }
-  void SetPaletteEntry(uint8_t colour, uint8_t value) { palette_[colour & 0x0F] = value & 0x0F; }
+  // The registers of the PCjr's gate array and the Tandy's video array.
+  void SetVideoEnabled(bool enabled);
+  void SetGraphics(bool graphics);
+  void SetSixteenColours(bool sixteen);
+  void SetBlinking(bool blink);
+  void SetPaletteMask(uint8_t mask);
+  void SetPaletteEntry(uint8_t colour, uint8_t value);
 
  private:
   struct Geometry {
@@ -80,6 +83,8 @@ class CgaClassDisplay : public Display, private BiosHardware {
   Geometry CurrentGeometry() const { return {crtc_.Columns(), crtc_.Rows(), crtc_.CharHeight()}; }
   FrameTiming Timing() const;
   bool ShowsGraphics() const { return graphics_ && sixteenColours_; }
+  // Whether characters with the blink bit show in this part of the blink cycle.
+  bool BlinkOn() const { return (Timing().FrameNumber(clock_.Now()) >> 4 & 1) == 0; }
   std::array<uint32_t, 16> Colours() const;
 
   const Mc6845Board& board_;
@@ -97,6 +102,7 @@ class CgaClassDisplay : public Display, private BiosHardware {
   Geometry biosGeometry_{};
   // The character ROM as the CRTC's row address reaches it.
   std::array<uint8_t, kFontBytes> romFont_{};
+  ChangeCount changes_;
 };
 
 // The boards, as the factory picks them.

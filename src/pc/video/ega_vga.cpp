@@ -123,6 +123,12 @@ bool EgaVgaDisplay::ProgramMode(uint8_t mode) {
   return true;
 }
 
+void EgaVgaDisplay::VideoBios(Registers& registers) {
+  // Most calls set something that shows; the few that only ask are not worth telling apart.
+  changes_.Count();
+  bios_.Interrupt(registers);
+}
+
 void EgaVgaDisplay::SetBlink(bool blink) {
   attributeMode_ = static_cast<uint8_t>(blink ? attributeMode_ | kAttributeBlink : attributeMode_ & ~kAttributeBlink);
 }
@@ -162,12 +168,16 @@ void EgaVgaDisplay::Out(uint16_t port, uint8_t value) {
     crtc_.Select(value);
   } else if (port == PortBase() + 5) {
     crtc_.Write(value);
+    changes_.Count();
   } else if (port == kSequencerIndexPort) {
     sequencerIndex_ = value;
   } else if (port == kSequencerDataPort && sequencerIndex_ < kSequencerRegisters) {
     sequencer_[sequencerIndex_] = value;
+    changes_.Count();
   }
 }
+
+bool EgaVgaDisplay::Blinking() const { return (attributeMode_ & kAttributeBlink) != 0; }
 
 EgaVgaDisplay::Geometry EgaVgaDisplay::CurrentGeometry() const {
   return {crtc_.DisplayedChars(), crtc_.DisplayedLines(), crtc_.CharHeight() * crtc_.LineRepeat()};
@@ -208,8 +218,8 @@ void EgaVgaDisplay::Render(Raster& raster) const {
                   .rowBytes = crtc_.RowBytes(),
                   .addressMask = 0x7FFF,
                   .lineGraphics = (attributeMode_ & kAttributeLineGraphics) != 0,
-                  .blink = (attributeMode_ & kAttributeBlink) != 0,
-                  .blinkOn = (timing.FrameNumber(clock_.Now()) >> 4 & 1) == 0,
+                  .blink = Blinking(),
+                  .blinkOn = BlinkOn(),
                   .enabled = Enabled(),
                   .monochrome = Monochrome(),
                   .colours = Colours(),
@@ -217,6 +227,8 @@ void EgaVgaDisplay::Render(Raster& raster) const {
                   .fontLineRepeat = crtc_.LineRepeat()};
   RenderText(frame, memory_, raster);
 }
+
+uint64_t EgaVgaDisplay::PictureChanges() { return changes_.Look(memory_, Blinking() && !BlinkOn()); }
 
 void EgaVgaDisplay::RenderGrid(PictureGrid& grid) const {
   std::array<uint32_t, 16> colours = Colours();

@@ -7,6 +7,7 @@
 
 #include "pc/clock.h"
 #include "pc/display.h"
+#include "pc/video/change_count.h"
 #include "pc/video/crtc.h"
 #include "pc/video/text_renderer.h"
 #include "pc/video/video_bios.h"
@@ -37,10 +38,11 @@ class EgaVgaDisplay : public Display, private BiosHardware {
 
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
-  void VideoBios(Registers& registers) override { bios_.Interrupt(registers); }
+  void VideoBios(Registers& registers) override;
   bool ShowsPicture() const override;
   void Render(Raster& raster) const override;
   void RenderGrid(PictureGrid& grid) const override;
+  uint64_t PictureChanges() override;
   double RefreshRate() const override { return Timing().RefreshRate(); }
 
  private:
@@ -64,6 +66,9 @@ class EgaVgaDisplay : public Display, private BiosHardware {
   unsigned FontBlockFor(bool mapA) const;
   // The VGA's sequencer can turn the screen off (clocking mode bit 5).
   bool Enabled() const { return !(vga_ && (sequencer_[1] & 0x20) != 0); }
+  bool Blinking() const;
+  // Whether characters with the blink bit show in this part of the blink cycle.
+  bool BlinkOn() const { return (Timing().FrameNumber(clock_.Now()) >> 4 & 1) == 0; }
   Geometry CurrentGeometry() const;
   FrameTiming Timing() const;
   std::array<uint32_t, 16> Colours() const;
@@ -80,6 +85,7 @@ class EgaVgaDisplay : public Display, private BiosHardware {
   double dotClockHz_ = 1;
   std::unique_ptr<std::array<uint8_t, 8 * kFontBytes>> fonts_;
   Geometry biosGeometry_{};
+  ChangeCount changes_;
 };
 
 }  // namespace pc::video

@@ -20,6 +20,16 @@ CellColours Monochrome(uint8_t attribute, bool blink) {
   return {bright, 0};
 }
 
+// Each glyph byte's eight dots, leftmost first, as masks of all ones where the glyph has a dot: a dot is the
+// background colour with the bits where the foreground differs flipped by its mask.
+constexpr auto kDotMasks = [] {
+  std::array<std::array<uint32_t, 8>, 256> masks{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (unsigned dot = 0; dot < 8; ++dot) masks[byte][dot] = (byte >> (7 - dot) & 1) != 0 ? 0xFFFFFFFF : 0;
+  }
+  return masks;
+}();
+
 }  // namespace
 
 void RenderText(const TextFrame& frame, DisplayMemory memory, Raster& raster) {
@@ -41,6 +51,7 @@ void RenderText(const TextFrame& frame, DisplayMemory memory, Raster& raster) {
   };
   const unsigned columns = (raster.width + cellDots - 1) / cellDots;
   std::vector<Cell> cells(columns);
+  unsigned previousFontLine = 0;
   for (unsigned y = 0; y < raster.height; ++y) {
     const unsigned row = y / frame.rowLines;
     const unsigned lineInRow = y % frame.rowLines;
@@ -63,13 +74,28 @@ void RenderText(const TextFrame& frame, DisplayMemory memory, Raster& raster) {
     const unsigned fontLine = lineInRow / frame.fontLineRepeat % kFontLines;
     uint32_t* out = &raster.pixels[size_t{y} * raster.width];
     uint32_t* const end = out + raster.width;
+    // A line whose glyphs have the same dots as the line above (a double-scanned font, or blocks the height of
+    // a row) is that line again.
+    if (lineInRow != 0 && std::all_of(cells.begin(), cells.end(), [&](const Cell& cell) {
+          return cell.glyph[fontLine] == cell.glyph[previousFontLine];
+        })) {
+      std::copy(out - raster.width, out, out);
+      continue;
+    }
+    previousFontLine = fontLine;
     for (const Cell& cell : cells) {
-      unsigned dots = cell.glyph[fontLine] << 1;
-      if (cell.ninthDot) dots |= dots >> 1 & 1;
+      const uint8_t glyph = cell.glyph[fontLine];
       if (frame.dotRepeat == 1 && end - out >= 9) {
-        for (unsigned dot = 0; dot < frame.charWidth; ++dot) *out++ = cell.colours[dots >> (8 - dot) & 1];
+        // The glyph's eight dots at a stroke, then the ninth where there is one.
+        const std::array<uint32_t, 8>& mask = kDotMasks[glyph];
+        const uint32_t flip = cell.colours[0] ^ cell.colours[1];
+        for (unsigned dot = 0; dot < 8; ++dot) out[dot] = cell.colours[0] ^ (flip & mask[dot]);
+        if (frame.charWidth == 9) out[8] = cell.colours[cell.ninthDot ? glyph & 1 : 0];
+        out += frame.charWidth;
         continue;
       }
+      unsigned dots = glyph << 1;
+      if (cell.ninthDot) dots |= dots >> 1 & 1;
       for (unsigned dot = 0; dot < frame.charWidth; ++dot) {
         const uint32_t colour = cell.colours[dots >> (8 - dot) & 1];
         for (unsigned repeat = 0; repeat < frame.dotRepeat && out < end; ++repeat) *out++ = colour;
