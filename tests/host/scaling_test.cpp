@@ -1,6 +1,11 @@
 #include "host/sdl/scaling.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <random>
+
+#include "host/sdl/changed_areas.h"
 
 namespace host {
 namespace {
@@ -54,6 +59,126 @@ TEST(Scaling, TheWindowStartsAtTheLargestMultipleOf640By480ThatLeavesRoom) {
   EXPECT_EQ(StartingWindowSize(3840, 2160), (Size{2560, 1920}));
   EXPECT_EQ(StartingWindowSize(800, 600), (Size{640, 480}));
   EXPECT_EQ(StartingWindowSize(0, 0), (Size{640, 480}));
+}
+
+// A raster of random dots in the sixteen colours.
+pc::Raster RandomRaster(int width, int height, uint32_t seed) {
+  static constexpr std::array<uint32_t, 16> kColours{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  std::mt19937 random(seed);
+  pc::Raster raster{uint16_t(width), uint16_t(height), std::vector<uint32_t>(size_t(width) * size_t(height))};
+  for (uint32_t& dot : raster.pixels) dot = kColours[random() % kColours.size()];
+  return raster;
+}
+
+std::vector<uint32_t> ScaledWhole(const SharpScaler& scaler, const pc::Raster& raster, const Box& box) {
+  std::vector<uint32_t> scaled(size_t(box.width) * size_t(box.height));
+  scaler.Draw(raster, {0, 0, box.width, box.height}, scaled);
+  return scaled;
+}
+
+struct ScalingCase {
+  int rasterWidth;
+  int rasterHeight;
+  int windowWidth;
+  int windowHeight;
+};
+
+// What the window showed when SDL's software renderer scaled every frame whole: the raster repeated to the
+// multiple by nearest neighbour, then filtered linearly into the box.
+TEST(SharpScaler, DrawsWhatSdlsOwnScalerMakesOfTheRepeatedRaster) {
+  if (!SDL_HasSSE2()) GTEST_SKIP() << "the scaler follows SDL's SSE2 arithmetic";
+  for (const ScalingCase& c : std::vector<ScalingCase>{
+           {640, 400, 1280, 960},   // the VGA's picture in the first window on a 1920 by 1080 desktop
+           {640, 200, 1000, 480},   // bars beside; 200 lines to 480
+           {720, 400, 1920, 1080},  // full screen
+           {640, 350, 333, 257},    // shrunk below the raster's size
+           {640, 200, 641, 481},    // one pixel past a multiple
+       }) {
+    SCOPED_TRACE(testing::Message() << c.rasterWidth << "x" << c.rasterHeight << " in " << c.windowWidth << "x"
+                                    << c.windowHeight);
+    pc::Raster raster = RandomRaster(c.rasterWidth, c.rasterHeight, 7);
+    const Box box = FourByThreeBox(c.windowWidth, c.windowHeight);
+    const Multiple multiple = SharpMultiple(c.rasterWidth, c.rasterHeight, box, 8192);
+
+    const auto surface = [](int width, int height, void* pixels = nullptr) {
+      return pixels != nullptr ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
+                                                                    SDL_PIXELFORMAT_ARGB8888)
+                               : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    };
+    SDL_Surface* dots = surface(c.rasterWidth, c.rasterHeight, raster.pixels.data());
+    SDL_Surface* repeated = surface(c.rasterWidth * multiple.across, c.rasterHeight * multiple.down);
+    SDL_Surface* filtered = surface(box.width, box.height);
+    ASSERT_EQ(SDL_SoftStretch(dots, nullptr, repeated, nullptr), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_SoftStretchLinear(repeated, nullptr, filtered, nullptr), 0) << SDL_GetError();
+    std::vector<uint32_t> expected;
+    for (int y = 0; y < box.height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(filtered->pixels) +
+                                                          y * filtered->pitch);
+      for (int x = 0; x < box.width; ++x) expected.push_back(row[x] & 0xFFFFFF);
+    }
+    SDL_FreeSurface(filtered);
+    SDL_FreeSurface(repeated);
+    SDL_FreeSurface(dots);
+
+    const std::vector<uint32_t> scaled = ScaledWhole(SharpScaler(c.rasterWidth, c.rasterHeight, box, multiple),
+                                                     raster, box);
+    const auto differs = std::mismatch(scaled.begin(), scaled.end(), expected.begin()).first - scaled.begin();
+    EXPECT_EQ(differs, scaled.end() - scaled.begin())
+        << "pixel " << differs % box.width << "," << differs / box.width << " is " << std::hex
+        << scaled[size_t(differs)] << " where SDL has " << expected[size_t(differs)];
+  }
+}
+
+// The host draws again only what a changed area reaches: drawn over the old picture, it must give the new one.
+TEST(SharpScaler, ThePartThatAChangeReachesDrawnAloneCompletesTheNewPicture) {
+  for (const ScalingCase& c : std::vector<ScalingCase>{
+           {640, 400, 1280, 960},
+           {640, 200, 1000, 700},
+           {640, 350, 333, 257},
+           {160, 100, 2000, 1500},
+       }) {
+    SCOPED_TRACE(testing::Message() << c.rasterWidth << "x" << c.rasterHeight << " in " << c.windowWidth << "x"
+                                    << c.windowHeight);
+    const pc::Raster before = RandomRaster(c.rasterWidth, c.rasterHeight, 1);
+    pc::Raster after = before;
+    // Single dots at the corners and edges, in the middle, and a block.
+    const int right = c.rasterWidth - 1;
+    const int bottom = c.rasterHeight - 1;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom},
+                               std::pair{c.rasterWidth / 2, c.rasterHeight / 3}, std::pair{right, bottom / 2}}) {
+      after.pixels[size_t(y) * after.width + size_t(x)] ^= 0xFFFFFF;
+    }
+    for (int y = 40; y < 60; ++y) {
+      for (int x = 17; x < 50; ++x) after.pixels[size_t(y) * after.width + size_t(x)] = 0x55FF55;
+    }
+    const Box box = FourByThreeBox(c.windowWidth, c.windowHeight);
+    const SharpScaler scaler(c.rasterWidth, c.rasterHeight, box, SharpMultiple(c.rasterWidth, c.rasterHeight, box, 8192));
+
+    std::vector<uint32_t> patched = ScaledWhole(scaler, before, box);
+    for (const Box& area : ChangedAreas(before, after)) {
+      const Box part = scaler.Reach(area);
+      std::vector<uint32_t> scaled(size_t(part.width) * size_t(part.height));
+      scaler.Draw(after, part, scaled);
+      for (int y = 0; y < part.height; ++y) {
+        std::copy_n(scaled.begin() + ptrdiff_t(y) * part.width, part.width,
+                    patched.begin() + ptrdiff_t(part.y + y) * box.width + part.x);
+      }
+    }
+    EXPECT_TRUE(patched == ScaledWhole(scaler, after, box));
+  }
+}
+
+TEST(SharpScaler, ADotReachesOnlyThePixelsAroundIt) {
+  // 640 by 200 in 1280 by 960: 1280 by 1000 repeated, shrunk down by 0.96, so a dot reaches 4.8 lines (5
+  // where it blends at both ends) and exactly its own two pixels across.
+  const SharpScaler scaler(640, 200, {0, 0, 1280, 960}, {2, 5});
+  EXPECT_EQ(scaler.Reach({400, 150, 1, 1}), (Box{800, 720, 2, 5}));
+  EXPECT_EQ(scaler.Reach({0, 0, 1, 1}), (Box{0, 0, 2, 5}));
+  EXPECT_EQ(scaler.Reach({639, 199, 1, 1}), (Box{1278, 955, 2, 5}));
+  EXPECT_EQ(scaler.Reach({0, 0, 640, 200}), (Box{0, 0, 1280, 960}));
+  EXPECT_EQ(scaler.Reach({10, 10, 0, 5}), Box{});
 }
 
 }  // namespace

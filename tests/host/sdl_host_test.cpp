@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -14,7 +17,8 @@
 namespace host {
 namespace {
 
-// A 640 by 200 raster (as CGA's text modes give) of four coloured quarters, with the picture the test sets.
+// A 640 by 200 raster (as CGA's text modes give) of four coloured quarters, with the picture the test sets and
+// the dots it changes.
 class RasterDisplay : public pc::Display {
  public:
   uint8_t In(uint16_t) override { return 0xFF; }
@@ -28,8 +32,11 @@ class RasterDisplay : public pc::Display {
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 640; ++x) raster.pixels[size_t(y * 640 + x)] = Colour(x, y);
     }
+    for (const auto& [dot, colour] : changed) raster.pixels[size_t(dot.second * 640 + dot.first)] = colour;
+    ++renders;
   }
   void RenderGrid(pc::PictureGrid&) const override {}
+  uint64_t PictureChanges() override { return changes; }
   double RefreshRate() const override { return 60.0; }
 
   static uint32_t Colour(int x, int y) {
@@ -37,7 +44,15 @@ class RasterDisplay : public pc::Display {
     return y < 100 ? (x < 320 ? 0xAA0000 : 0x00AA00) : (x < 320 ? 0x0000AA : 0xFFFF55);
   }
 
+  void Set(int x, int y, uint32_t colour) {
+    changed[{x, y}] = colour;
+    ++changes;
+  }
+
   bool shows = false;
+  std::map<std::pair<int, int>, uint32_t> changed;
+  uint64_t changes = 0;
+  mutable int renders = 0;
 };
 
 // The window host on SDL's offscreen video, which every machine has: the window is real to SDL, and what it
@@ -49,8 +64,10 @@ class SdlHostTest : public ::testing::Test {
     // The graphics libraries that SDL loads keep memory till the end, out of the leak checker's sight.
     __lsan_disable();
 #endif
+    // As on a display without a graphics card: the window's surface in the display's memory.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     video.emplace();
     if (!video->Started()) GTEST_SKIP() << "SDL's offscreen video did not start: " << video->Error();
     host.emplace(machine, display, Options{}, "zuba", *video);
@@ -94,6 +111,29 @@ class SdlHostTest : public ::testing::Test {
     std::vector<uint16_t> keys;
     while (const auto key = machine.keyboard().Pop()) keys.push_back(*key);
     return keys;
+  }
+
+  void Resize(int width, int height) {
+    SDL_SetWindowSize(Window(), width, height);
+    RunFor(100);
+    int shownWidth = 0;
+    int shownHeight = 0;
+    SDL_GetWindowSize(Window(), &shownWidth, &shownHeight);
+    ASSERT_EQ(shownWidth, width);
+    ASSERT_EQ(shownHeight, height);
+  }
+
+  // Everything the window shows, in the surface's own format.
+  std::vector<uint8_t> Everything() const {
+    SDL_Surface* surface = SDL_GetWindowSurface(Window());
+    EXPECT_NE(surface, nullptr);
+    if (surface == nullptr) return {};
+    std::vector<uint8_t> shown;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+      shown.insert(shown.end(), row, row + surface->w * surface->format->BytesPerPixel);
+    }
+    return shown;
   }
 
   // The colour the window shows at (x, y), as 0xRRGGBB.
@@ -140,13 +180,7 @@ TEST_F(SdlHostTest, ThePictureFillsA4By3BoxWithSharpDotsAndBlackBars) {
   display.shows = true;
   RunFor(50);
   ASSERT_NE(Window(), nullptr);
-  SDL_SetWindowSize(Window(), 1000, 480);
-  RunFor(100);
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(Window(), &width, &height);
-  ASSERT_EQ(width, 1000);
-  ASSERT_EQ(height, 480);
+  Resize(1000, 480);
   // The box is 640 by 480 from x = 180: the bars beside it are black.
   for (const int y : {0, 240, 479}) {
     EXPECT_EQ(Shown(0, y), 0u);
@@ -165,6 +199,59 @@ TEST_F(SdlHostTest, ThePictureFillsA4By3BoxWithSharpDotsAndBlackBars) {
   EXPECT_EQ(Shown(180, 1), 0xFFFFFFu);
   EXPECT_EQ(Shown(181, 0), 0xAA0000u);
   EXPECT_EQ(Shown(180, 3), 0xAA0000u);
+}
+
+TEST_F(SdlHostTest, ThePictureIsRenderedAgainOnlyWhenTheDisplayTellsOfAChange) {
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(Window(), nullptr);
+  Resize(1280, 960);
+  const int rendered = display.renders;
+  EXPECT_GE(rendered, 1);
+  RunFor(200);
+  EXPECT_EQ(display.renders, rendered) << "nothing changed";
+  // 640 by 200 dots in 1280 by 960: two pixels across a dot, 4.8 lines down.
+  display.Set(400, 150, 0xFFFFFF);
+  RunFor(50);
+  EXPECT_EQ(display.renders, rendered + 1);
+  EXPECT_EQ(Shown(800, 722), 0xFFFFFFu);
+  EXPECT_EQ(Shown(801, 722), 0xFFFFFFu);
+  EXPECT_EQ(Shown(802, 722), 0xFFFF55u);
+  EXPECT_EQ(Shown(799, 722), 0xFFFF55u);
+}
+
+// Where the window is not a multiple of the raster, the pixels around a changed dot blend it with its
+// neighbours: drawn again alone, they must come out as they do when the whole window is drawn.
+TEST_F(SdlHostTest, ThePartsDrawnAgainMatchTheWholeWindowDrawnAnew) {
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(Window(), nullptr);
+  for (const auto& [width, height] : {std::pair{1000, 700}, std::pair{333, 250}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    Resize(width, height);
+    // A corner, the far edges, a seam between the quarters, dots next to one another, and one put back.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 199}, std::pair{0, 150}, std::pair{320, 100},
+                               std::pair{321, 100}, std::pair{77, 33}, std::pair{500, 199}}) {
+      display.Set(x, y, 0xFF55FF);
+    }
+    RunFor(50);
+    display.Set(77, 33, RasterDisplay::Colour(77, 33));
+    RunFor(50);
+    const std::vector<uint8_t> partly = Everything();
+    // Any event of the window has it drawn whole.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(Window());
+    SDL_PushEvent(&exposed);
+    RunFor(50);
+    const std::vector<uint8_t> whole = Everything();
+    ASSERT_EQ(whole.size(), partly.size());
+    EXPECT_TRUE(whole == partly) << std::mismatch(whole.begin(), whole.end(), partly.begin()).first - whole.begin()
+                                 << " is the first byte that differs";
+    display.changed.clear();
+    ++display.changes;
+  }
 }
 
 TEST_F(SdlHostTest, KeysReachTheGameButTheWindowsOwnDoNot) {
@@ -239,6 +326,8 @@ TEST_F(SdlHostTest, AKeyPressedWhileTheProgramSleepsIsTakenInTheSleep) {
   display.shows = true;
   RunFor(50);
   Press(SDLK_LEFT);
+  // A sleep that begins before input is due again only waits till it is due; the next one takes the key.
+  host->Sleep(std::chrono::seconds(20));
   host->Sleep(std::chrono::seconds(20));
   EXPECT_EQ(Keys(), std::vector<uint16_t>{keys::kLeft});
 }

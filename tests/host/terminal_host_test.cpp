@@ -27,11 +27,22 @@ class PictureDisplay : public pc::Display {
   void VideoBios(pc::Registers&) override {}
   bool ShowsPicture() const override { return shows; }
   void Render(pc::Raster& raster) const override { raster = {160, 100, std::vector<uint32_t>(16000, 0)}; }
-  void RenderGrid(pc::PictureGrid& out) const override { out = grid; }
+  void RenderGrid(pc::PictureGrid& out) const override {
+    out = grid;
+    ++grids;
+  }
+  uint64_t PictureChanges() override { return changes; }
   double RefreshRate() const override { return 60.0; }
+
+  void Set(int x, int y, uint8_t colour) {
+    grid.colours[size_t(y * 160 + x)] = colour;
+    ++changes;
+  }
 
   bool shows = false;
   pc::PictureGrid grid;
+  uint64_t changes = 0;
+  mutable int grids = 0;  // pictures read
 };
 
 // A pseudo-terminal: the host gets its terminal side, the test reads and types on the other. What the host
@@ -181,7 +192,7 @@ TEST_F(TerminalHostTest, ThePictureShowsOnTheAlternateScreenWhileTheDisplayShows
   EXPECT_FALSE(screen.scrolled);
 
   // A change of one dot rewrites one cell.
-  display.grid.colours[size_t(60 * 160 + 80)] = 12;
+  display.Set(80, 60, 12);
   RunFor(100);
   const std::string change = pty.Written();
   EXPECT_LT(change.size(), 40u) << testing::PrintToString(change);
@@ -196,6 +207,22 @@ TEST_F(TerminalHostTest, ThePictureShowsOnTheAlternateScreenWhileTheDisplayShows
 
   host.reset();
   EXPECT_TRUE(SameModes(pty.Modes(), before)) << "the terminal's modes are put back";
+}
+
+TEST_F(TerminalHostTest, APictureIsReadAgainOnlyWhenTheDisplayTellsOfAChange) {
+  auto host = Start();
+  display.shows = true;
+  RunFor(100);
+  pty.Written();
+  const int read = display.grids;
+  EXPECT_GE(read, 1);
+  RunFor(200);
+  EXPECT_EQ(display.grids, read);
+  EXPECT_EQ(pty.Written(), "");
+  display.Set(20, 20, 9);
+  RunFor(100);
+  EXPECT_EQ(display.grids, read + 1);
+  EXPECT_NE(pty.Written(), "");
 }
 
 TEST_F(TerminalHostTest, KeysTypedInTheTerminalGoIntoTheKeyboardBuffer) {
@@ -246,7 +273,7 @@ TEST_F(TerminalHostTest, FramesAreSynchronizedUpdatesOnceTheTerminalSaysItHasThe
   EXPECT_EQ(pty.Written().find("\x1b[?2026h"), std::string::npos) << "no answer, no brackets";
 
   pty.Type("\x1b[?2026;2$y");
-  display.grid.colours[size_t(10 * 160 + 10)] = 4;
+  display.Set(10, 10, 4);
   RunFor(100);
   const std::string frame = pty.Written();
   EXPECT_TRUE(frame.starts_with("\x1b[?2026h")) << testing::PrintToString(frame);

@@ -1,6 +1,7 @@
 #include "host/sdl/scaling.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace host {
 namespace {
@@ -9,6 +10,28 @@ int TimesToFill(int from, int to, int largest) {
   if (from <= 0) return 1;
   const int least = (to + from - 1) / from;
   return std::clamp(least, 1, std::max(1, largest / from));
+}
+
+// SDL's scaler keeps positions in 16.16 fixed point and weights in 7 bits.
+constexpr int kFractionBits = 16;
+constexpr int kWeightBits = 7;
+constexpr int kWholeWeight = 1 << kWeightBits;
+
+// The four dots around a pixel of the box, weighed: the two of each column first, then the columns, without
+// rounding in between, as SDL's SSE2 scaler does it (its plain one rounds in between and comes out a little
+// darker).
+uint32_t Filtered(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight, int across,
+                  int down) {
+  // Most of the box lies inside a dot, or between dots of one colour.
+  if (topLeft == topRight && topLeft == bottomLeft && topLeft == bottomRight) return topLeft;
+  uint32_t pixel = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const auto channel = [shift](uint32_t colour) { return int(colour >> shift & 0xFF); };
+    const int left = (kWholeWeight - down) * channel(topLeft) + down * channel(bottomLeft);
+    const int right = (kWholeWeight - down) * channel(topRight) + down * channel(bottomRight);
+    pixel |= uint32_t(((kWholeWeight - across) * left + across * right) >> (2 * kWeightBits)) << shift;
+  }
+  return pixel;
 }
 
 }  // namespace
@@ -36,6 +59,70 @@ Size StartingWindowSize(int desktopWidth, int desktopHeight) {
   // A tenth of the desktop stays free for the window's frame and the desktop's own bars.
   const int times = std::max(1, std::min(desktopWidth * 9 / 10 / 640, desktopHeight * 9 / 10 / 480));
   return {640 * times, 480 * times};
+}
+
+SharpScaler::SharpScaler(int rasterWidth, int rasterHeight, const Box& box, const Multiple& multiple)
+    : across_(Taps(rasterWidth, multiple.across, box.width)), down_(Taps(rasterHeight, multiple.down, box.height)) {}
+
+// Pixel i of the box samples the repeated dots at (i + 0.5) * dots / pixels - 0.5, with SDL's rounding; the
+// pixels before the first dot's centre and after the last one's take that dot alone.
+std::vector<SharpScaler::Tap> SharpScaler::Taps(int dots, int times, int pixels) {
+  const int64_t repeated = int64_t{dots} * times;
+  if (repeated <= 0 || pixels <= 0) return {};
+  const int64_t step = (repeated << kFractionBits) / pixels;
+  const int64_t half = int64_t{1} << (kFractionBits - 1);
+  int64_t position = ((step * half + half) >> kFractionBits) - half;
+  std::vector<Tap> taps(static_cast<size_t>(pixels));
+  for (Tap& tap : taps) {
+    int64_t at = 0;
+    int weight = 0;
+    if (position >= 0) {
+      at = position >> kFractionBits;
+      weight = int(position >> (kFractionBits - kWeightBits)) & (kWholeWeight - 1);
+      if (at > repeated - 2) {
+        at = std::max<int64_t>(repeated - 2, 0);
+        weight = repeated >= 2 ? kWholeWeight : 0;
+      }
+    }
+    tap = {int(at / times), int(std::min(at + 1, repeated - 1) / times), weight};
+    position += step;
+  }
+  return taps;
+}
+
+std::pair<int, int> SharpScaler::Reaching(const std::vector<Tap>& taps, int first, int last) {
+  // A dot of weight 0 takes nothing from it. The dots that the taps take from only ever move on along the box.
+  const auto highest = [](const Tap& tap) { return tap.weight > 0 ? tap.second : tap.first; };
+  const auto lowest = [](const Tap& tap) { return tap.weight < kWholeWeight ? tap.first : tap.second; };
+  const auto begin =
+      std::partition_point(taps.begin(), taps.end(), [&](const Tap& tap) { return highest(tap) < first; });
+  const auto end = std::partition_point(begin, taps.end(), [&](const Tap& tap) { return lowest(tap) <= last; });
+  return {int(begin - taps.begin()), int(end - taps.begin())};
+}
+
+Box SharpScaler::Reach(const Box& area) const {
+  if (area.width <= 0 || area.height <= 0) return {};
+  const auto [left, right] = Reaching(across_, area.x, area.x + area.width - 1);
+  const auto [top, bottom] = Reaching(down_, area.y, area.y + area.height - 1);
+  if (left >= right || top >= bottom) return {};
+  return {left, top, right - left, bottom - top};
+}
+
+void SharpScaler::Draw(const pc::Raster& raster, const Box& part, std::span<uint32_t> out) const {
+  assert(part.x >= 0 && part.y >= 0 && part.x + part.width <= int(across_.size()) &&
+         part.y + part.height <= int(down_.size()) && out.size() >= size_t(part.width) * size_t(part.height));
+  const std::span<const uint32_t> dots(raster.pixels);
+  auto pixel = out.begin();
+  for (int y = part.y; y < part.y + part.height; ++y) {
+    const Tap& down = down_[size_t(y)];
+    const auto top = dots.subspan(size_t(down.first) * raster.width, raster.width);
+    const auto bottom = dots.subspan(size_t(down.second) * raster.width, raster.width);
+    for (int x = part.x; x < part.x + part.width; ++x) {
+      const Tap& across = across_[size_t(x)];
+      *pixel++ = Filtered(top[size_t(across.first)], top[size_t(across.second)], bottom[size_t(across.first)],
+                          bottom[size_t(across.second)], across.weight, down.weight);
+    }
+  }
 }
 
 }  // namespace host

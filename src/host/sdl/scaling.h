@@ -1,8 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "pc/display.h"
+
 namespace host {
 
-// Where the picture goes in the window, in the window's pixels.
+// A rectangle of pixels: where the picture goes in the window, or a part of a picture.
 struct Box {
   int x = 0;
   int y = 0;
@@ -33,5 +40,37 @@ struct Size {
   bool operator==(const Size&) const = default;
 };
 Size StartingWindowSize(int desktopWidth, int desktopHeight);
+
+// Draws a raster into its box as SDL's software renderer shows it after the two steps above (the dots repeated
+// to the sharp multiple, then linear filtering into the box, in the fixed point of SDL's own scaler), but a
+// part at a time: the pixels of the box that a changed area of the raster reaches can be drawn again alone,
+// and come out as they would in the whole box.
+class SharpScaler {
+ public:
+  SharpScaler() = default;
+  SharpScaler(int rasterWidth, int rasterHeight, const Box& box, const Multiple& multiple);
+
+  // The pixels of the box (from its top left) that show something of `area` of the raster; none when the area
+  // is empty.
+  Box Reach(const Box& area) const;
+  // `part` of the box (from its top left, inside it) drawn from `raster` into `out` (0xRRGGBB, row after row,
+  // `part.width` pixels a row).
+  void Draw(const pc::Raster& raster, const Box& part, std::span<uint32_t> out) const;
+
+ private:
+  // One pixel of the box along one axis: the two raster dots that it is filtered from and the weight of the
+  // second of them, in 128ths.
+  struct Tap {
+    int first = 0;
+    int second = 0;
+    int weight = 0;
+  };
+  static std::vector<Tap> Taps(int dots, int times, int pixels);
+  // The range of taps that take anything from dots `first` to `last`.
+  static std::pair<int, int> Reaching(const std::vector<Tap>& taps, int first, int last);
+
+  std::vector<Tap> across_;
+  std::vector<Tap> down_;
+};
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "host/png_writer.h"
+#include "host/sdl/changed_areas.h"
 #include "host/sdl/sdl_keys.h"
 
 namespace host {
@@ -72,7 +73,7 @@ SdlVideo::SdlVideo() {
 
 SdlVideo::~SdlVideo() { SDL_Quit(); }
 
-SdlHost::SdlHost(pc::Machine& machine, const pc::Display& display, const Options& options, std::string_view program,
+SdlHost::SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
                  SdlVideo&)
     : machine_(machine),
       display_(display),
@@ -94,11 +95,7 @@ SdlHost::~SdlHost() { CloseWindow(); }
 void SdlHost::Poll() {
   session_.Poll();
   tty_.TakeChanges();
-  TakeTerminalKeys();
-  if (window_) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event);
-  }
+  if (steady_clock::now() >= nextInput_) TakeInput();
   const bool picture = display_.ShowsPicture();
   if (picture && !window_) OpenWindow();
   if (!picture && window_) CloseWindow();
@@ -110,9 +107,19 @@ void SdlHost::Sleep(std::chrono::microseconds duration) {
     terminalKeys_.Wait(duration);
     return;
   }
-  // Up to the next frame at most; a key (or the window's close button) ends the sleep at once.
+  // Up to the next frame at most.
   duration = std::min(duration, pacer_.Wait(machine_.clock().Now(), steady_clock::now()));
-  const auto until = steady_clock::now() + duration;
+  const auto now = steady_clock::now();
+  if (now < nextInput_) {
+    // The program's timer wakes it many times before input is due again: till then a plain sleep, which a
+    // signal ends too.
+    terminalKeys_.Wait(std::min(duration, std::chrono::duration_cast<std::chrono::microseconds>(nextInput_ - now)));
+    return;
+  }
+  // From here on a key (or the window's close button) ends the sleep at once.
+  nextInput_ = now + kInputInterval;
+  TakeTerminalKeys();
+  const auto until = now + duration;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - steady_clock::now());
     SDL_Event event;
@@ -141,6 +148,7 @@ bool SdlHost::Handle(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
       // The textures' contents are gone: the next frame fills them again.
       shown_ = {};
+      shownChanges_.reset();
       stale_ = true;
       pacer_.Hurry();
       return false;
@@ -170,6 +178,15 @@ bool SdlHost::Handle(const SDL_Event& event) {
   }
 }
 
+void SdlHost::TakeInput() {
+  nextInput_ = steady_clock::now() + kInputInterval;
+  TakeTerminalKeys();
+  if (window_) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) Handle(event);
+  }
+}
+
 void SdlHost::TakeTerminalKeys() {
   Decoded decoded;
   terminalKeys_.Read(decoded);
@@ -189,28 +206,32 @@ void SdlHost::OpenWindow() {
   SDL_SetWindowMinimumSize(window_.get(), kSmallestWindow.width, kSmallestWindow.height);
   // No vsync: presenting must never hold up the emulated machine; the pacer keeps to the screen's rate.
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-  if (renderer_ && OpenGlInSoftware()) {
-    // OpenGL drawn by the processor (no graphics card, or a virtual display) costs many times what SDL's own
-    // software renderer does, which also draws straight into the window's shared memory.
-    renderer_.reset();
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) {
-    session_.Tell(std::string("nothing to draw the window with: ") + SDL_GetError());
-    window_.reset();
-    session_.Quit();
-    return;
-  }
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_.get(), &info);
-  renderTargets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-  // A renderer that names no limit has none worth minding.
-  largestTexture_ = std::min(info.max_texture_width, info.max_texture_height);
-  if (largestTexture_ <= 0) largestTexture_ = kLargestTexture;
+  if (renderer_) SDL_GetRendererInfo(renderer_.get(), &info);
+  // Without a graphics card (OpenGL drawn by the processor, or SDL's software renderer) every frame would be
+  // scaled whole, at many times the cost of scaling only what changed into the window's own surface, which is
+  // the display's shared memory.
+  if (renderer_ && ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || OpenGlInSoftware())) renderer_.reset();
+  if (renderer_) {
+    renderTargets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    // A renderer that names no limit has none worth minding.
+    largestTexture_ = std::min(info.max_texture_width, info.max_texture_height);
+    if (largestTexture_ <= 0) largestTexture_ = kLargestTexture;
+  } else {
+    // The surface from the display's own shared memory, not from a texture of a renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+      session_.Tell(std::string("nothing to draw the window with: ") + SDL_GetError());
+      window_.reset();
+      session_.Quit();
+      return;
+    }
+    largestTexture_ = kLargestTexture;
+  }
   SDL_StartTextInput();
   FollowScreen();
   shown_ = {};
+  shownChanges_.reset();
   stale_ = true;
   pacer_.Hurry();
 }
@@ -224,6 +245,8 @@ void SdlHost::CloseWindow() {
   window_.reset();
   frameSize_ = {};
   prescaledSize_ = {};
+  scalerBox_ = {};
+  scalerRaster_ = {};
 }
 
 void SdlHost::FollowScreen() {
@@ -234,24 +257,45 @@ void SdlHost::FollowScreen() {
 }
 
 void SdlHost::ShowFrame() {
-  display_.Render(raster_);
-  if (raster_.width == 0 || raster_.height == 0) return;
-  const bool changed =
-      raster_.width != shown_.width || raster_.height != shown_.height || raster_.pixels != shown_.pixels;
-  if (!changed && !stale_) return;
-  const Size size{raster_.width, raster_.height};
+  // Rendered again only when the display tells of a change, and shown where the raster differs from the last.
+  const uint64_t changes = display_.PictureChanges();
+  if (changes != shownChanges_) {
+    display_.Render(raster_);
+    changed_ = ChangedAreas(shown_, raster_);
+    std::swap(shown_, raster_);
+    shownChanges_ = changes;
+  }
+  if (shown_.width == 0 || shown_.height == 0) return;
+  if (changed_.empty() && !stale_) return;
+  if (renderer_) {
+    ShowOnRenderer();
+  } else {
+    ShowOnSurface();
+  }
+}
+
+void SdlHost::ShowOnRenderer() {
+  const Size size{shown_.width, shown_.height};
   if (!frame_ || !(frameSize_ == size)) {
     frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width,
                                    size.height));
-    if (!frame_) return;
+    if (!frame_) {
+      // Another try at the next frame; a new texture is filled whole.
+      changed_.clear();
+      stale_ = true;
+      return;
+    }
     SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
     frameSize_ = size;
+    changed_.assign(1, Box{0, 0, size.width, size.height});
   }
-  if (changed) {
+  for (const Box& area : changed_) {
     // 0xRRGGBB with the unused top byte is ARGB8888 as it is: no conversion.
-    SDL_UpdateTexture(frame_.get(), nullptr, raster_.pixels.data(), raster_.width * int(sizeof(uint32_t)));
-    std::swap(shown_, raster_);
+    const SDL_Rect rect{area.x, area.y, area.width, area.height};
+    const auto first = size_t(area.y) * shown_.width + size_t(area.x);
+    SDL_UpdateTexture(frame_.get(), &rect, &shown_.pixels[first], shown_.width * int(sizeof(uint32_t)));
   }
+  changed_.clear();
   Present();
   stale_ = false;
 }
@@ -286,6 +330,49 @@ void SdlHost::Present() {
   }
   SDL_RenderCopy(renderer_.get(), source, nullptr, &target);
   SDL_RenderPresent(renderer_.get());
+}
+
+void SdlHost::ShowOnSurface() {
+  // Made again after every change of the window's size.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr) {
+    changed_.clear();
+    stale_ = true;
+    return;
+  }
+  const Box box = FourByThreeBox(surface->w, surface->h);
+  const Size raster{shown_.width, shown_.height};
+  if (!(scalerBox_ == box) || !(scalerRaster_ == raster)) {
+    scaler_ = SharpScaler(raster.width, raster.height, box,
+                          SharpMultiple(raster.width, raster.height, box, kLargestTexture));
+    scalerBox_ = box;
+    scalerRaster_ = raster;
+    stale_ = true;
+  }
+  sent_.clear();
+  if (stale_) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    DrawOnSurface(*surface, box, {0, 0, box.width, box.height});
+    SDL_UpdateWindowSurface(window_.get());
+  } else {
+    for (const Box& area : changed_) DrawOnSurface(*surface, box, scaler_.Reach(area));
+    SDL_UpdateWindowSurfaceRects(window_.get(), sent_.data(), int(sent_.size()));
+  }
+  changed_.clear();
+  stale_ = false;
+}
+
+void SdlHost::DrawOnSurface(SDL_Surface& surface, const Box& box, const Box& part) {
+  if (part.width <= 0 || part.height <= 0) return;
+  scaled_.resize(size_t(part.width) * size_t(part.height));
+  scaler_.Draw(shown_, part, scaled_);
+  const SDL_Rect rect{box.x + part.x, box.y + part.y, part.width, part.height};
+  auto* const corner = static_cast<uint8_t*>(surface.pixels) + ptrdiff_t(rect.y) * surface.pitch +
+                       ptrdiff_t(rect.x) * surface.format->BytesPerPixel;
+  // 0xRRGGBB is RGB888; a window of that format takes it as it is.
+  SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, scaled_.data(), rect.w * int(sizeof(uint32_t)),
+                    surface.format->format, corner, surface.pitch);
+  sent_.push_back(rect);
 }
 
 void SdlHost::SaveScreenshot() {

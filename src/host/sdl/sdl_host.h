@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/frame_pacer.h"
 #include "host/sdl/scaling.h"
@@ -34,11 +37,13 @@ class SdlVideo {
 };
 
 // Shows the raster of `display` in a window while the display shows the picture: at 4:3 whatever the window's
-// shape, sharp at any size. The keys pressed in the window go to the game; while there is no window (the
-// console lines are on the terminal then) the keys come from the terminal, when there is one.
+// shape, sharp at any size, and only when the picture has changed. With a graphics card the card scales it;
+// without one the host scales only the parts that changed into the window's own surface and sends just those.
+// The keys pressed in the window go to the game; while there is no window (the console lines are on the
+// terminal then) the keys come from the terminal, when there is one.
 class SdlHost : public pc::Host {
  public:
-  SdlHost(pc::Machine& machine, const pc::Display& display, const Options& options, std::string_view program,
+  SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
           SdlVideo& video);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
@@ -49,6 +54,9 @@ class SdlHost : public pc::Host {
 
   static constexpr int kFallbackRefreshRate = 60;  // Hz, for a screen that does not say
   static constexpr int kLargestTexture = 8192;     // pixels a side, for a renderer that does not say
+  // How often the keys and the window's events are looked at, busy or asleep: every look costs system calls,
+  // and the program's timer polls and sleeps some hundreds of times a second.
+  static constexpr auto kInputInterval = std::chrono::milliseconds(8);
 
  private:
   struct DestroyWindow {
@@ -64,24 +72,30 @@ class SdlHost : public pc::Host {
 
   // Answers whether the event pressed a key or asked for the end: a sleep is over then.
   bool Handle(const SDL_Event& event);
+  void TakeInput();
   void TakeTerminalKeys();
   void OpenWindow();
   void CloseWindow();
   void FollowScreen();
   void ShowFrame();
+  void ShowOnRenderer();
   void Present();
+  void ShowOnSurface();
+  void DrawOnSurface(SDL_Surface& surface, const Box& box, const Box& part);
   void SaveScreenshot();
   void ToggleFullscreen();
 
   pc::Machine& machine_;
-  const pc::Display& display_;
+  pc::Display& display_;
   Session session_;
   std::string title_;
   Tty tty_;
   TerminalKeyboard terminalKeys_;
   FramePacer pacer_;
+  std::chrono::steady_clock::time_point nextInput_{};
 
   std::unique_ptr<SDL_Window, DestroyWindow> window_;
+  // With a graphics card: the renderer and its textures. Without one there is no renderer.
   std::unique_ptr<SDL_Renderer, DestroyRenderer> renderer_;
   Texture frame_;      // the raster as it is, dot for dot
   Texture prescaled_;  // the raster repeated to an integer multiple, for the linear step
@@ -89,11 +103,20 @@ class SdlHost : public pc::Host {
   Size prescaledSize_;
   bool renderTargets_ = false;
   int largestTexture_ = kLargestTexture;
-  bool stale_ = true;  // the window needs drawing even if the raster has not changed
+  // Without one: the scaler for the window's present box, and a part of the box on its way to the surface.
+  SharpScaler scaler_;
+  Box scalerBox_;
+  Size scalerRaster_;
+  std::vector<uint32_t> scaled_;
+  std::vector<SDL_Rect> sent_;
+
+  bool stale_ = true;  // the whole window needs drawing, whatever has changed in the picture
   bool fullscreen_ = false;
   Size windowSize_;  // in screen coordinates, kept while there is no window
+  std::optional<uint64_t> shownChanges_;  // the display's count of changes at the raster shown
   pc::Raster raster_;
   pc::Raster shown_;
+  std::vector<Box> changed_;  // the areas where the raster shown differs from the one before
 };
 
 }  // namespace host

@@ -22,7 +22,7 @@ void AppendTooSmall(const Tty::Size& size, std::string& out) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(pc::Machine& machine, const pc::Display& display, const Options& options,
+TerminalHost::TerminalHost(pc::Machine& machine, pc::Display& display, const Options& options,
                            std::string_view program, const TerminalSetup& setup)
     : machine_(machine),
       display_(display),
@@ -68,10 +68,14 @@ void TerminalHost::Draw() {
   if (!cleared_) {
     frame_ += "\x1b[0m\x1b[2J";
     renderer_.Forget();
+    drawnChanges_.reset();
     if (!fits) AppendTooSmall(*size, frame_);
     cleared_ = true;
   }
-  if (fits) {
+  // Only a picture that may have changed is read again.
+  const uint64_t changes = display_.PictureChanges();
+  if (fits && changes != drawnChanges_) {
+    drawnChanges_ = changes;
     display_.RenderGrid(grid_);
     // In the middle of a larger window.
     const int row = size ? (size->rows - HalfBlockRenderer::kRows) / 2 : 0;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,7 @@ struct TerminalSetup {
 // shows it, and takes the keys from the terminal. The console lines go to the normal screen, as ever.
 class TerminalHost : public pc::Host {
  public:
-  TerminalHost(pc::Machine& machine, const pc::Display& display, const Options& options, std::string_view program,
+  TerminalHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
                const TerminalSetup& setup);
 
   void Poll() override;
@@ -42,7 +44,7 @@ class TerminalHost : public pc::Host {
   void Draw();
 
   pc::Machine& machine_;
-  const pc::Display& display_;
+  pc::Display& display_;
   Session session_;
   Tty tty_;
   TerminalKeyboard keyboard_;
@@ -51,6 +53,7 @@ class TerminalHost : public pc::Host {
   pc::PictureGrid grid_;
   bool synchronized_ = false;
   bool cleared_ = false;  // the alternate screen was cleared for the present size of the window
+  std::optional<uint64_t> drawnChanges_;  // the display's count of changes at the picture drawn
   std::string frame_;
 };
 
