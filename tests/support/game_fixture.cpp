@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/bonus_item.h"
+#include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/level_table.h"
@@ -17,6 +18,7 @@
 #include "sound/voices.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
+#include "video/screen.h"
 #include "video/sprites.h"
 #include "video/textmode/display_setup.h"
 
@@ -57,6 +59,8 @@ int GameTest::AfterStartUp(const std::function<void()>& body) {
     gameState.ticksPerFrame = 2;
     StartSound();
     EnterGraphics();
+    // The title screen leaves every cell a half block, as the game's own screens need.
+    ClearScreen(0);
     for (const EnergizerSpot& spot : ENERGIZER_SPOTS) {
       AddRefreshSpot(static_cast<uint8_t>(spot.x), static_cast<uint8_t>(spot.y));
     }
@@ -82,6 +86,14 @@ int GameTest::PlayLevel(uint16_t level, const std::function<void()>& body) {
     gameState.ghostPoints = 200;
     TickCount = 0;
     body();
+  });
+}
+
+int GameTest::PlayGame(std::function<void(int)> step, bool soundOn) {
+  EveryStep([step = std::move(step), steps = 0]() mutable { step(++steps); });
+  return AfterStartUp([soundOn] {
+    gameState.soundOn = soundOn;
+    RunGame();
   });
 }
 
@@ -147,6 +159,24 @@ void GameTest::ClearDots() {
   for (uint8_t& cell : MazeGrid) {
     if (cell == DOT || cell == ENERGIZER) cell = EMPTY;
   }
+}
+
+bool GameTest::Shows(int x1, int y1, int x2, int y2, uint8_t colour) {
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (Pixel(x, y) == colour) return true;
+    }
+  }
+  return false;
+}
+
+bool GameTest::Lit(int x1, int y1, int x2, int y2) {
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (Pixel(x, y) != 0) return true;
+    }
+  }
+  return false;
 }
 
 uint8_t& GameTest::Cell(int column, int row) { return MazeGrid[static_cast<size_t>(row * MAZE_COLUMNS + column)]; }

@@ -32,6 +32,10 @@ class GameTest : public MachineTest {
   // Runs `body` after the start-up only, with the title's state (3 lives, level 0).
   int AfterStartUp(const std::function<void()>& body);
 
+  // Plays a game from the title's state with the sound as `soundOn` says; `step` runs after every game step
+  // (see EveryStep) with the step's number in the game, counted from 1. A test ends the game by setting `lives`
+  // to 0 from a step.
+  int PlayGame(std::function<void(int)> step, bool soundOn = false);
   // Calls `hook` inside the program after every game step that the game loop takes (after the bonus item's
   // tick): a test's view into a running game, and its chance to set things up for the next step.
   void EveryStep(std::function<void()> hook);
@@ -51,6 +55,10 @@ class GameTest : public MachineTest {
   // Empties every cell of the maze that holds a dot or an energizer, without counting: nothing is left to eat.
   static void ClearDots();
   static uint8_t& Cell(int column, int row);
+
+  // Whether the screen shows `colour` anywhere in the rectangle (corners included), and anything but black.
+  bool Shows(int x1, int y1, int x2, int y2, uint8_t colour);
+  bool Lit(int x1, int y1, int x2, int y2);
 
   // Emulated microseconds since the machine started.
   uint64_t Now() { return machine().clock().Now(); }
