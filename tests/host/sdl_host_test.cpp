@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,25 +19,44 @@ namespace host {
 namespace {
 
 // A 640 by 200 raster (as CGA's text modes give) of four coloured quarters, with the picture the test sets and
-// the dots it changes.
+// the dots it changes. It renders only the lines it is asked for, and tells the lines of the dots set since a
+// count, so that a host that draws too little shows it.
 class RasterDisplay : public pc::Display {
  public:
   uint8_t In(uint16_t) override { return 0xFF; }
   void Out(uint16_t, uint8_t) override {}
   void VideoBios(pc::Registers&) override {}
   bool ShowsPicture() const override { return shows; }
-  void Render(pc::Raster& raster) const override {
-    raster.width = 640;
-    raster.height = 200;
-    raster.pixels.resize(640 * 200);
-    for (int y = 0; y < 200; ++y) {
+  void Render(pc::Raster& raster, pc::Lines lines) const override {
+    if (raster.width != 640 || raster.height != 200) {
+      raster = {640, 200, std::vector<uint32_t>(640 * 200)};
+      lines = pc::kEveryLine;
+    }
+    for (int y = lines.first; y < std::min<int>(lines.end, 200); ++y) {
       for (int x = 0; x < 640; ++x) raster.pixels[size_t(y * 640 + x)] = Colour(x, y);
     }
-    for (const auto& [dot, colour] : changed) raster.pixels[size_t(dot.second * 640 + dot.first)] = colour;
+    for (const auto& [dot, colour] : changed) {
+      const auto& [x, y] = dot;
+      if (y >= lines.first && y < lines.end) raster.pixels[size_t(y * 640 + x)] = colour;
+    }
     ++renders;
   }
   void RenderGrid(pc::PictureGrid&) const override {}
   uint64_t PictureChanges() override { return changes; }
+  std::vector<pc::Lines> ChangedLines(uint64_t since) const override {
+    if (since < wholeAt) return {pc::kEveryLine};
+    std::set<int> lines;
+    for (auto at = lineAt.upper_bound(since); at != lineAt.end(); ++at) lines.insert(at->second);
+    std::vector<pc::Lines> runs;
+    for (const int y : lines) {
+      if (!runs.empty() && runs.back().end == y) {
+        ++runs.back().end;
+      } else {
+        runs.push_back({uint16_t(y), uint16_t(y + 1)});
+      }
+    }
+    return runs;
+  }
   double RefreshRate() const override { return 60.0; }
 
   static uint32_t Colour(int x, int y) {
@@ -46,12 +66,19 @@ class RasterDisplay : public pc::Display {
 
   void Set(int x, int y, uint32_t colour) {
     changed[{x, y}] = colour;
-    ++changes;
+    lineAt[++changes] = y;
+  }
+  // Every dot as it was.
+  void Clear() {
+    changed.clear();
+    wholeAt = ++changes;
   }
 
   bool shows = false;
   std::map<std::pair<int, int>, uint32_t> changed;
   uint64_t changes = 0;
+  std::map<uint64_t, int> lineAt;  // the line of the dot set at each count
+  uint64_t wholeAt = 0;            // the last count at which any line may have changed
   mutable int renders = 0;
 };
 
@@ -249,8 +276,7 @@ TEST_F(SdlHostTest, ThePartsDrawnAgainMatchTheWholeWindowDrawnAnew) {
     ASSERT_EQ(whole.size(), partly.size());
     EXPECT_TRUE(whole == partly) << std::mismatch(whole.begin(), whole.end(), partly.begin()).first - whole.begin()
                                  << " is the first byte that differs";
-    display.changed.clear();
-    ++display.changes;
+    display.Clear();
   }
 }
 

@@ -26,12 +26,13 @@ class PictureDisplay : public pc::Display {
   void Out(uint16_t, uint8_t) override {}
   void VideoBios(pc::Registers&) override {}
   bool ShowsPicture() const override { return shows; }
-  void Render(pc::Raster& raster) const override { raster = {160, 100, std::vector<uint32_t>(16000, 0)}; }
+  void Render(pc::Raster& raster, pc::Lines) const override { raster = {160, 100, std::vector<uint32_t>(16000, 0)}; }
   void RenderGrid(pc::PictureGrid& out) const override {
     out = grid;
     ++grids;
   }
   uint64_t PictureChanges() override { return changes; }
+  std::vector<pc::Lines> ChangedLines(uint64_t) const override { return {pc::kEveryLine}; }
   double RefreshRate() const override { return 60.0; }
 
   void Set(int x, int y, uint8_t colour) {

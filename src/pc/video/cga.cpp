@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "pc/video/colours.h"
-#include "pc/video/graphics_renderer.h"
 #include "pc/video/rom_font.h"
 
 namespace pc::video {
@@ -227,40 +226,52 @@ std::array<uint32_t, 16> CgaClassDisplay::Colours() const {
 
 bool CgaClassDisplay::ShowsPicture() const { return ShowsGraphics() || CurrentGeometry() != biosGeometry_; }
 
-void CgaClassDisplay::Render(Raster& raster) const {
+GraphicsFrame CgaClassDisplay::Graphics() const {
   const FrameTiming timing = Timing();
+  return {.columns = crtc_.Columns(),
+          .dotRepeat = highResolution_ ? 1u : 2u,
+          .lines = std::min(timing.displayedLines, timing.totalLines),
+          .rowLines = crtc_.CharHeight(),
+          .startAddress = crtc_.StartAddress() * 2,
+          .enabled = enabled_,
+          .colours = Colours()};
+}
+
+TextFrame CgaClassDisplay::Text() const {
+  const FrameTiming timing = Timing();
+  return {.columns = crtc_.Columns(),
+          .charWidth = board_.charWidth,
+          .dotRepeat = highResolution_ ? 1u : 2u,
+          .lines = std::min(timing.displayedLines, timing.totalLines),
+          .rowLines = crtc_.CharHeight() * board_.lineRepeat,
+          .startAddress = crtc_.StartAddress() * 2,
+          .rowBytes = crtc_.Columns() * 2,
+          .addressMask = board_.addressMask,
+          .lineGraphics = board_.monochrome,
+          .blink = blink_,
+          .blinkOn = BlinkOn(),
+          .enabled = enabled_,
+          .monochrome = board_.monochrome,
+          .colours = Colours(),
+          .fonts = {FontBlock(romFont_), FontBlock(romFont_)}};
+}
+
+void CgaClassDisplay::Render(Raster& raster, Lines lines) const {
   if (ShowsGraphics()) {
-    RenderGraphics({.columns = crtc_.Columns(),
-                    .dotRepeat = highResolution_ ? 1u : 2u,
-                    .lines = std::min(timing.displayedLines, timing.totalLines),
-                    .rowLines = crtc_.CharHeight(),
-                    .startAddress = crtc_.StartAddress() * 2,
-                    .enabled = enabled_,
-                    .colours = Colours()},
-                   memory_, raster);
-    return;
+    RenderGraphics(Graphics(), memory_, raster, lines);
+  } else {
+    RenderText(Text(), memory_, raster, lines);
   }
-  TextFrame frame{.columns = crtc_.Columns(),
-                  .charWidth = board_.charWidth,
-                  .dotRepeat = highResolution_ ? 1u : 2u,
-                  .lines = std::min(timing.displayedLines, timing.totalLines),
-                  .rowLines = crtc_.CharHeight() * board_.lineRepeat,
-                  .startAddress = crtc_.StartAddress() * 2,
-                  .rowBytes = crtc_.Columns() * 2,
-                  .addressMask = board_.addressMask,
-                  .lineGraphics = board_.monochrome,
-                  .blink = blink_,
-                  .blinkOn = BlinkOn(),
-                  .enabled = enabled_,
-                  .monochrome = board_.monochrome,
-                  .colours = Colours(),
-                  .fonts = {FontBlock(romFont_), FontBlock(romFont_)}};
-  RenderText(frame, memory_, raster);
 }
 
 uint64_t CgaClassDisplay::PictureChanges() {
   // The 16-colour graphics have no blinking.
   return changes_.Look(memory_, !ShowsGraphics() && blink_ && !BlinkOn());
+}
+
+std::vector<Lines> CgaClassDisplay::ChangedLines(uint64_t since) const {
+  if (ShowsGraphics()) return ChangedGraphicsLines(Graphics(), changes_, since);
+  return ChangedTextLines(Text(), changes_, since);
 }
 
 void CgaClassDisplay::RenderGrid(PictureGrid& grid) const {

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/video/change_count.h"
 #include "pc/video/crtc.h"
+#include "pc/video/graphics_renderer.h"
 #include "pc/video/text_renderer.h"
 #include "pc/video/video_bios.h"
 
@@ -55,9 +57,10 @@ class CgaClassDisplay : public Display, private BiosHardware {
   void Out(uint16_t port, uint8_t value) override;
   void VideoBios(Registers& registers) override;
   bool ShowsPicture() const override;
-  void Render(Raster& raster) const override;
+  void Render(Raster& raster, Lines lines) const override;
   void RenderGrid(PictureGrid& grid) const override;
   uint64_t PictureChanges() override;
+  std::vector<Lines> ChangedLines(uint64_t since) const override;
   double RefreshRate() const override { return Timing().RefreshRate(); }
 
  protected:
@@ -86,6 +89,9 @@ class CgaClassDisplay : public Display, private BiosHardware {
   // Whether characters with the blink bit show in this part of the blink cycle.
   bool BlinkOn() const { return (Timing().FrameNumber(clock_.Now()) >> 4 & 1) == 0; }
   std::array<uint32_t, 16> Colours() const;
+  // The picture as the renderers take it.
+  GraphicsFrame Graphics() const;
+  TextFrame Text() const;
 
   const Mc6845Board& board_;
   const Clock& clock_;

@@ -204,31 +204,36 @@ std::array<uint32_t, 16> EgaVgaDisplay::Colours() const {
   return colours;
 }
 
-void EgaVgaDisplay::Render(Raster& raster) const {
+TextFrame EgaVgaDisplay::Text() const {
   const FrameTiming timing = Timing();
   const auto font = [this](bool mapA) {
     return FontBlock(fonts_->data() + FontBlockFor(mapA) * kFontBytes, kFontBytes);
   };
-  TextFrame frame{.columns = crtc_.DisplayedChars(),
-                  .charWidth = CharWidth(),
-                  .dotRepeat = DotRepeat(),
-                  .lines = std::min(timing.displayedLines, timing.totalLines),
-                  .rowLines = crtc_.CharHeight() * crtc_.LineRepeat(),
-                  .startAddress = crtc_.StartAddress() * 2,
-                  .rowBytes = crtc_.RowBytes(),
-                  .addressMask = 0x7FFF,
-                  .lineGraphics = (attributeMode_ & kAttributeLineGraphics) != 0,
-                  .blink = Blinking(),
-                  .blinkOn = BlinkOn(),
-                  .enabled = Enabled(),
-                  .monochrome = Monochrome(),
-                  .colours = Colours(),
-                  .fonts = {font(false), font(true)},
-                  .fontLineRepeat = crtc_.LineRepeat()};
-  RenderText(frame, memory_, raster);
+  return {.columns = crtc_.DisplayedChars(),
+          .charWidth = CharWidth(),
+          .dotRepeat = DotRepeat(),
+          .lines = std::min(timing.displayedLines, timing.totalLines),
+          .rowLines = crtc_.CharHeight() * crtc_.LineRepeat(),
+          .startAddress = crtc_.StartAddress() * 2,
+          .rowBytes = crtc_.RowBytes(),
+          .addressMask = 0x7FFF,
+          .lineGraphics = (attributeMode_ & kAttributeLineGraphics) != 0,
+          .blink = Blinking(),
+          .blinkOn = BlinkOn(),
+          .enabled = Enabled(),
+          .monochrome = Monochrome(),
+          .colours = Colours(),
+          .fonts = {font(false), font(true)},
+          .fontLineRepeat = crtc_.LineRepeat()};
 }
 
+void EgaVgaDisplay::Render(Raster& raster, Lines lines) const { RenderText(Text(), memory_, raster, lines); }
+
 uint64_t EgaVgaDisplay::PictureChanges() { return changes_.Look(memory_, Blinking() && !BlinkOn()); }
+
+std::vector<Lines> EgaVgaDisplay::ChangedLines(uint64_t since) const {
+  return ChangedTextLines(Text(), changes_, since);
+}
 
 void EgaVgaDisplay::RenderGrid(PictureGrid& grid) const {
   std::array<uint32_t, 16> colours = Colours();

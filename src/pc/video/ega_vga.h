@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "pc/clock.h"
 #include "pc/display.h"
@@ -40,9 +41,10 @@ class EgaVgaDisplay : public Display, private BiosHardware {
   void Out(uint16_t port, uint8_t value) override;
   void VideoBios(Registers& registers) override;
   bool ShowsPicture() const override;
-  void Render(Raster& raster) const override;
+  void Render(Raster& raster, Lines lines) const override;
   void RenderGrid(PictureGrid& grid) const override;
   uint64_t PictureChanges() override;
+  std::vector<Lines> ChangedLines(uint64_t since) const override;
   double RefreshRate() const override { return Timing().RefreshRate(); }
 
  private:
@@ -72,6 +74,8 @@ class EgaVgaDisplay : public Display, private BiosHardware {
   Geometry CurrentGeometry() const;
   FrameTiming Timing() const;
   std::array<uint32_t, 16> Colours() const;
+  // The picture as the renderer takes it.
+  TextFrame Text() const;
 
   bool vga_;
   const Clock& clock_;

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "pc/display.h"
+#include "pc/video/change_count.h"
 
 namespace pc::video {
 
@@ -22,7 +24,12 @@ struct GraphicsFrame {
 
 inline constexpr uint32_t kGraphicsBankBytes = 0x2000;
 
-void RenderGraphics(const GraphicsFrame& frame, DisplayMemory memory, Raster& raster);
+// `lines` of the raster of `frame` drawn from `memory`, as Display::Render draws them.
+void RenderGraphics(const GraphicsFrame& frame, DisplayMemory memory, Raster& raster, Lines lines = kEveryLine);
+
+// The runs of lines of `frame` that show display memory where `changes` saw a change since the count `since`,
+// as Display::ChangedLines tells them.
+std::vector<Lines> ChangedGraphicsLines(const GraphicsFrame& frame, const ChangeCount& changes, uint64_t since);
 
 // The game's picture in mode 8: row y of the first bank, 80 bytes a row, even x in the high nibble.
 void ReadGraphicsGrid(DisplayMemory memory, const std::array<uint32_t, 16>& colours, PictureGrid& grid);

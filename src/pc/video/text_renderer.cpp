@@ -32,18 +32,29 @@ constexpr auto kDotMasks = [] {
 
 }  // namespace
 
-void RenderText(const TextFrame& frame, DisplayMemory memory, Raster& raster) {
+Lines SizeRaster(Raster& raster, unsigned width, unsigned height, Lines lines) {
+  width = std::min(width, kMaxRasterSide);
+  height = std::min(height, kMaxRasterSide);
+  if (raster.width != width || raster.height != height || raster.pixels.size() != size_t{width} * height) {
+    raster.width = static_cast<uint16_t>(width);
+    raster.height = static_cast<uint16_t>(height);
+    raster.pixels.resize(size_t{width} * height);
+    lines = kEveryLine;
+  }
+  return {std::min(lines.first, raster.height), std::min(lines.end, raster.height)};
+}
+
+void RenderText(const TextFrame& frame, DisplayMemory memory, Raster& raster, Lines lines) {
   const unsigned cellDots = frame.charWidth * frame.dotRepeat;
-  raster.width = static_cast<uint16_t>(std::min(frame.columns * cellDots, kMaxRasterSide));
-  raster.height = static_cast<uint16_t>(std::min(frame.lines, kMaxRasterSide));
+  lines = SizeRaster(raster, frame.columns * cellDots, frame.lines, lines);
+  if (lines.first >= lines.end) return;
+  const auto firstDot = raster.pixels.begin() + ptrdiff_t{lines.first} * raster.width;
   if (!frame.enabled || frame.rowLines == 0) {
-    raster.pixels.assign(size_t{raster.width} * raster.height, 0);
+    std::fill(firstDot, firstDot + ptrdiff_t{lines.end - lines.first} * raster.width, 0);
     return;
   }
-  // Every dot is drawn below, so what the raster held before need not be cleared.
-  raster.pixels.resize(size_t{raster.width} * raster.height);
-
-  // A row's cells are read once for all of its lines.
+  // Every dot of the lines is drawn below, so what they held before need not be cleared. A row's cells are read
+  // once for all of its lines.
   struct Cell {
     const uint8_t* glyph;
     std::array<uint32_t, 2> colours;  // background, foreground
@@ -52,10 +63,10 @@ void RenderText(const TextFrame& frame, DisplayMemory memory, Raster& raster) {
   const unsigned columns = (raster.width + cellDots - 1) / cellDots;
   std::vector<Cell> cells(columns);
   unsigned previousFontLine = 0;
-  for (unsigned y = 0; y < raster.height; ++y) {
+  for (unsigned y = lines.first; y < lines.end; ++y) {
     const unsigned row = y / frame.rowLines;
     const unsigned lineInRow = y % frame.rowLines;
-    if (lineInRow == 0) {
+    if (lineInRow == 0 || y == lines.first) {
       const uint32_t rowAddress = frame.startAddress + row * frame.rowBytes;
       for (unsigned column = 0; column < columns; ++column) {
         const uint32_t address = rowAddress + column * 2;
@@ -76,7 +87,7 @@ void RenderText(const TextFrame& frame, DisplayMemory memory, Raster& raster) {
     uint32_t* const end = out + raster.width;
     // A line whose glyphs have the same dots as the line above (a double-scanned font, or blocks the height of
     // a row) is that line again.
-    if (lineInRow != 0 && std::all_of(cells.begin(), cells.end(), [&](const Cell& cell) {
+    if (lineInRow != 0 && y != lines.first && std::all_of(cells.begin(), cells.end(), [&](const Cell& cell) {
           return cell.glyph[fontLine] == cell.glyph[previousFontLine];
         })) {
       std::copy(out - raster.width, out, out);
@@ -102,6 +113,20 @@ void RenderText(const TextFrame& frame, DisplayMemory memory, Raster& raster) {
       }
     }
   }
+}
+
+std::vector<Lines> ChangedTextLines(const TextFrame& frame, const ChangeCount& changes, uint64_t since) {
+  if (!changes.OnlyMemorySince(since)) return {kEveryLine};
+  // A blank screen shows nothing of display memory.
+  if (!frame.enabled || frame.rowLines == 0) return {};
+  const unsigned height = std::min(frame.lines, kMaxRasterSide);
+  std::vector<Lines> runs;
+  for (unsigned top = 0, row = 0; top < height; top += frame.rowLines, ++row) {
+    if (changes.Changed(since, 0, frame.startAddress + row * frame.rowBytes, frame.columns * 2, frame.addressMask)) {
+      AddLines(runs, {static_cast<uint16_t>(top), static_cast<uint16_t>(std::min(top + frame.rowLines, height))});
+    }
+  }
+  return runs;
 }
 
 void ReadPictureGrid(DisplayMemory memory, const std::array<uint32_t, 16>& colours, PictureGrid& grid) {

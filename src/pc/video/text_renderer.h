@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "pc/display.h"
+#include "pc/video/change_count.h"
 
 namespace pc::video {
 
@@ -36,8 +38,12 @@ struct TextFrame {
   unsigned fontLineRepeat = 1;
 };
 
-// The raster of `frame`, drawn from `memory`.
-void RenderText(const TextFrame& frame, DisplayMemory memory, Raster& raster);
+// `lines` of the raster of `frame` drawn from `memory`, as Display::Render draws them.
+void RenderText(const TextFrame& frame, DisplayMemory memory, Raster& raster, Lines lines = kEveryLine);
+
+// The runs of lines of `frame` that show display memory where `changes` saw a change since the count `since`,
+// as Display::ChangedLines tells them.
+std::vector<Lines> ChangedTextLines(const TextFrame& frame, const ChangeCount& changes, uint64_t since);
 
 // The game's picture as the attribute bytes hold it: two pixels a byte, the even one in the low nibble, from
 // offset 1 on, 160 bytes a row.
@@ -45,5 +51,9 @@ void ReadPictureGrid(DisplayMemory memory, const std::array<uint32_t, 16>& colou
 
 // The largest raster a monitor takes; registers that ask for more are cut there.
 inline constexpr unsigned kMaxRasterSide = 2048;
+
+// Gives `raster` the size of `width` by `height` (cut at the largest side) and answers the lines of `lines` to
+// draw in it: all of them when the raster had another size, whose dots are then undefined.
+Lines SizeRaster(Raster& raster, unsigned width, unsigned height, Lines lines);
 
 }  // namespace pc::video

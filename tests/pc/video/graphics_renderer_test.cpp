@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "pc/video/colours.h"
 #include "render_helpers.h"
@@ -38,6 +40,30 @@ TEST_F(GraphicsRendererTest, PixelsAreNibblesOfTwoInterleavedBanks) {
   EXPECT_EQ(Dot(raster, 4, 1), video::kWhite);
   EXPECT_EQ(Dot(raster, 0, 2), video::kBrown);
   EXPECT_EQ(Dot(raster, 8, 0), video::kBlack);
+}
+
+// The lines asked for come out as in the whole raster, the others are left as they were; a raster of another
+// size is drawn whole.
+TEST_F(GraphicsRendererTest, ABandOfLinesIsDrawnAsInTheWholeRaster) {
+  for (size_t offset = 0; offset < 2 * pc::video::kGraphicsBankBytes; ++offset) {
+    storage[offset] = static_cast<uint8_t>(offset * 7 + offset / 80);
+  }
+  constexpr uint32_t kKept = 0x123456;
+  for (const bool enabled : {true, false}) {
+    frame.enabled = enabled;
+    pc::Raster whole;
+    pc::video::RenderGraphics(frame, memory, whole);
+    for (const pc::Lines lines : {pc::Lines{0, 200}, pc::Lines{3, 4}, pc::Lines{8, 11}, pc::Lines{199, 300}}) {
+      SCOPED_TRACE(testing::PrintToString(lines) + (enabled ? "" : ", disabled"));
+      pc::Raster raster = whole;
+      std::fill(raster.pixels.begin(), raster.pixels.end(), kKept);
+      pc::video::RenderGraphics(frame, memory, raster, lines);
+      EXPECT_EQ(video::LinesAmiss(raster, whole, lines, kKept), std::vector<unsigned>{});
+    }
+    pc::Raster other{320, 200, std::vector<uint32_t>(320 * 200, kKept)};
+    pc::video::RenderGraphics(frame, memory, other, {3, 4});
+    EXPECT_TRUE(other.width == whole.width && other.height == whole.height && other.pixels == whole.pixels);
+  }
 }
 
 TEST_F(GraphicsRendererTest, GridReadsTheFirstBankWithTheLeftPixelHigh) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "pc/video/colours.h"
 #include "pc/video/rom_font.h"
@@ -186,6 +188,40 @@ TEST_F(TextRendererTest, FontByAttributeBitThreeAndLinesShownTwice) {
   pc::video::RenderText(frame, memory, raster);
   EXPECT_EQ(Dot(raster, 0, 1), video::kBrown);
   EXPECT_EQ(Dot(raster, 0, 2), video::kBlue);
+}
+
+// A band of lines, from anywhere in a row, comes out as in the whole raster, and the lines around it are left as
+// they were; a raster of another size is drawn whole.
+TEST_F(TextRendererTest, ABandOfLinesIsDrawnAsInTheWholeRaster) {
+  frame.lines = 12;
+  frame.rowLines = 4;
+  frame.fontLineRepeat = 2;
+  // Three rows of two cells: glyphs with lines that repeat and lines that do not.
+  constexpr std::array<uint8_t, 6> kCodes{'T', 'Z', 0xDC, 0xDF, 'A', '7'};
+  for (unsigned cell = 0; cell < kCodes.size(); ++cell) {
+    storage[cell * 2] = kCodes[cell];
+    storage[cell * 2 + 1] = static_cast<uint8_t>(0x1E + cell);
+  }
+  frame.rowBytes = 4;
+  pc::Raster whole;
+  pc::video::RenderText(frame, memory, whole);
+  ASSERT_EQ(whole.height, 12);
+  constexpr uint32_t kKept = 0x123456;
+  for (const bool enabled : {true, false}) {
+    frame.enabled = enabled;
+    pc::video::RenderText(frame, memory, whole);
+    for (const pc::Lines lines :
+         {pc::Lines{0, 12}, pc::Lines{3, 6}, pc::Lines{5, 6}, pc::Lines{9, 40}, pc::Lines{6, 6}}) {
+      SCOPED_TRACE(testing::PrintToString(lines) + (enabled ? "" : ", disabled"));
+      pc::Raster raster = whole;
+      std::fill(raster.pixels.begin(), raster.pixels.end(), kKept);
+      pc::video::RenderText(frame, memory, raster, lines);
+      EXPECT_EQ(video::LinesAmiss(raster, whole, lines, kKept), std::vector<unsigned>{});
+    }
+    pc::Raster other{16, 3, std::vector<uint32_t>(48, kKept)};
+    pc::video::RenderText(frame, memory, other, {5, 6});
+    EXPECT_TRUE(other.width == whole.width && other.height == whole.height && other.pixels == whole.pixels);
+  }
 }
 
 }  // namespace
