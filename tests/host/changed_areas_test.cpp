@@ -44,6 +44,19 @@ TEST(ChangedAreas, TheEdgesOfARasterThatIsNoMultipleOfTheTileAreCut) {
   EXPECT_EQ(ChangedAreas(before, after), (std::vector<Box>{{96, 48, 4, 2}}));
 }
 
+// Only the lines asked for are compared, in tiles from the first of them down to the last.
+TEST(ChangedAreas, OnlyTheLinesGivenAreCompared) {
+  const pc::Raster before = Blank(640, 200);
+  pc::Raster after = before;
+  for (const auto& [x, y] : {std::pair{20, 5}, std::pair{20, 9}, std::pair{300, 12}, std::pair{300, 199}}) {
+    after.pixels[size_t(y) * 640 + size_t(x)] = 0xFFFF55;
+  }
+  EXPECT_EQ(ChangedAreas(before, after, {6, 10}), (std::vector<Box>{{16, 6, 8, 4}}));
+  EXPECT_EQ(ChangedAreas(before, after, {10, 13}), (std::vector<Box>{{296, 10, 8, 3}}));
+  EXPECT_EQ(ChangedAreas(before, after, {13, 199}), std::vector<Box>{});
+  EXPECT_EQ(ChangedAreas(before, after, {198, pc::kEveryLine.end}), (std::vector<Box>{{296, 198, 8, 2}}));
+}
+
 TEST(ChangedAreas, ARasterOfAnotherSizeIsChangedWhole) {
   EXPECT_EQ(ChangedAreas(pc::Raster{}, Blank(640, 400)), (std::vector<Box>{{0, 0, 640, 400}}));
   EXPECT_EQ(ChangedAreas(Blank(640, 200), Blank(720, 400)), (std::vector<Box>{{0, 0, 720, 400}}));

@@ -5,17 +5,17 @@
 
 namespace host {
 
-std::vector<Box> ChangedAreas(const pc::Raster& before, const pc::Raster& after) {
+std::vector<Box> ChangedAreas(const pc::Raster& before, const pc::Raster& after, pc::Lines lines) {
   const int width = after.width;
-  const int height = after.height;
+  const int height = std::min<int>(after.height, lines.end);
   if (before.width != after.width || before.height != after.height) {
-    if (width == 0 || height == 0) return {};
-    return {Box{0, 0, width, height}};
+    if (width == 0 || after.height == 0) return {};
+    return {Box{0, 0, width, after.height}};
   }
   const int tiles = (width + kChangeTileWidth - 1) / kChangeTileWidth;
   std::vector<bool> changed(static_cast<size_t>(tiles));
   std::vector<Box> areas;
-  for (int top = 0; top < height; top += kChangeTileHeight) {
+  for (int top = lines.first; top < height; top += kChangeTileHeight) {
     const int bottom = std::min(top + kChangeTileHeight, height);
     std::fill(changed.begin(), changed.end(), false);
     for (int y = top; y < bottom; ++y) {

@@ -13,9 +13,9 @@ namespace host {
 inline constexpr int kChangeTileWidth = 8;
 inline constexpr int kChangeTileHeight = 4;
 
-// The areas of `after` that differ from `before`: rows of changed tiles, a run of them side by side made one
-// area, and areas of the same run in the rows below made one with it; cut at the raster's edges. All of
-// `after` when the two differ in size.
-std::vector<Box> ChangedAreas(const pc::Raster& before, const pc::Raster& after);
+// The areas of `after` that differ from `before` in `lines`: rows of changed tiles from the first of the lines
+// down, a run of them side by side made one area, and areas of the same run in the rows below made one with it;
+// cut at the raster's edges and at the lines. All of `after` when the two differ in size.
+std::vector<Box> ChangedAreas(const pc::Raster& before, const pc::Raster& after, pc::Lines lines = pc::kEveryLine);
 
 }  // namespace host

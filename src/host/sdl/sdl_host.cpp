@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "host/png_writer.h"
 #include "host/sdl/changed_areas.h"
@@ -257,20 +258,42 @@ void SdlHost::FollowScreen() {
 }
 
 void SdlHost::ShowFrame() {
-  // Rendered again only when the display tells of a change, and shown where the raster differs from the last.
-  const uint64_t changes = display_.PictureChanges();
-  if (changes != shownChanges_) {
-    display_.Render(raster_);
-    changed_ = ChangedAreas(shown_, raster_);
-    std::swap(shown_, raster_);
-    shownChanges_ = changes;
-  }
+  TakePicture();
   if (shown_.width == 0 || shown_.height == 0) return;
   if (changed_.empty() && !stale_) return;
   if (renderer_) {
     ShowOnRenderer();
   } else {
     ShowOnSurface();
+  }
+}
+
+void SdlHost::TakePicture() {
+  // Rendered again only when the display tells of a change, and only in the lines that it tells of.
+  const uint64_t changes = display_.PictureChanges();
+  if (changes == shownChanges_) return;
+  const std::vector<pc::Lines> runs =
+      shownChanges_ ? display_.ChangedLines(*shownChanges_) : std::vector<pc::Lines>{pc::kEveryLine};
+  shownChanges_ = changes;
+  const auto changedIn = [this](pc::Lines lines) {
+    const std::vector<Box> areas = ChangedAreas(shown_, raster_, lines);
+    changed_.insert(changed_.end(), areas.begin(), areas.end());
+  };
+  for (const pc::Lines& lines : runs) {
+    display_.Render(raster_, lines);
+    if (lines == pc::kEveryLine || raster_.width != shown_.width || raster_.height != shown_.height) {
+      // The whole picture, as at the first frame and after a change of its size.
+      if (lines != pc::kEveryLine) display_.Render(raster_);
+      changedIn(pc::kEveryLine);
+      std::swap(shown_, raster_);
+      return;
+    }
+    changedIn(lines);
+    const auto band = [&lines](pc::Raster& raster) {
+      const auto first = raster.pixels.begin() + ptrdiff_t{lines.first} * raster.width;
+      return std::span(first, raster.pixels.begin() + ptrdiff_t{std::min(lines.end, raster.height)} * raster.width);
+    };
+    std::ranges::copy(band(raster_), band(shown_).begin());
   }
 }
 

@@ -78,6 +78,7 @@ class SdlHost : public pc::Host {
   void CloseWindow();
   void FollowScreen();
   void ShowFrame();
+  void TakePicture();
   void ShowOnRenderer();
   void Present();
   void ShowOnSurface();
@@ -114,9 +115,9 @@ class SdlHost : public pc::Host {
   bool fullscreen_ = false;
   Size windowSize_;  // in screen coordinates, kept while there is no window
   std::optional<uint64_t> shownChanges_;  // the display's count of changes at the raster shown
-  pc::Raster raster_;
+  pc::Raster raster_;  // where the lines that may have changed are rendered, to be compared with those shown
   pc::Raster shown_;
-  std::vector<Box> changed_;  // the areas where the raster shown differs from the one before
+  std::vector<Box> changed_;  // the areas where the raster shown differs from the one drawn last
 };
 
 }  // namespace host
