@@ -25,9 +25,12 @@ std::vector<Box> ChangedAreas(const pc::Raster& before, const pc::Raster& after,
       if (std::ranges::equal(was, is)) continue;
       for (int tile = 0; tile < tiles; ++tile) {
         if (changed[size_t(tile)]) continue;
+        // The tile's dots compared in one sweep: the call of a comparison would cost more than its few dots.
         const size_t left = size_t(tile) * kChangeTileWidth;
-        const size_t dots = std::min(size_t{kChangeTileWidth}, size_t(width) - left);
-        changed[size_t(tile)] = !std::ranges::equal(was.subspan(left, dots), is.subspan(left, dots));
+        const size_t right = std::min(left + kChangeTileWidth, size_t(width));
+        uint32_t differ = 0;
+        for (size_t dot = left; dot < right; ++dot) differ |= was[dot] ^ is[dot];
+        changed[size_t(tile)] = differ != 0;
       }
     }
     for (int tile = 0; tile < tiles;) {

@@ -100,6 +100,10 @@ std::pair<int, int> SharpScaler::Reaching(const std::vector<Tap>& taps, int firs
   return {int(begin - taps.begin()), int(end - taps.begin())};
 }
 
+SharpScaler::Tap SharpScaler::Plain(const Tap& tap) {
+  return tap.weight == 0 || tap.first == tap.second ? Tap{tap.first, tap.first, 0} : tap;
+}
+
 Box SharpScaler::Reach(const Box& area) const {
   if (area.width <= 0 || area.height <= 0) return {};
   const auto [left, right] = Reaching(across_, area.x, area.x + area.width - 1);
@@ -113,8 +117,16 @@ void SharpScaler::Draw(const pc::Raster& raster, const Box& part, std::span<uint
          part.y + part.height <= int(down_.size()) && out.size() >= size_t(part.width) * size_t(part.height));
   const std::span<const uint32_t> dots(raster.pixels);
   auto pixel = out.begin();
+  Tap above;
   for (int y = part.y; y < part.y + part.height; ++y) {
-    const Tap& down = down_[size_t(y)];
+    const Tap down = Plain(down_[size_t(y)]);
+    // A row made of the same lines, weighed the same, as the row above is that row again: most are, where
+    // each line of the raster is repeated over a few rows of the box.
+    if (y > part.y && down == above) {
+      pixel = std::copy_n(pixel - part.width, part.width, pixel);
+      continue;
+    }
+    above = down;
     const auto top = dots.subspan(size_t(down.first) * raster.width, raster.width);
     const auto bottom = dots.subspan(size_t(down.second) * raster.width, raster.width);
     for (int x = part.x; x < part.x + part.width; ++x) {

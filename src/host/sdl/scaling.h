@@ -64,8 +64,11 @@ class SharpScaler {
     int first = 0;
     int second = 0;
     int weight = 0;
+    bool operator==(const Tap&) const = default;
   };
   static std::vector<Tap> Taps(int dots, int times, int pixels);
+  // The same tap with a second dot that it takes nothing from, or that is the first again, made the first alone.
+  static Tap Plain(const Tap& tap);
   // The range of taps that take anything from dots `first` to `last`.
   static std::pair<int, int> Reaching(const std::vector<Tap>& taps, int first, int last);
 
