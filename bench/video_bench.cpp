@@ -73,4 +73,29 @@ BENCHMARK(RenderFrame<false>)
     ->Arg(static_cast<int>(pc::Profile::vga));
 BENCHMARK(RenderFrame<true>)->ArgName("profile")->Arg(static_cast<int>(pc::Profile::vga));
 
+// A frame for the window host where one pixel of the picture changed since the last: the look at display
+// memory, the lines it tells changed and their render into the raster of the frame before.
+void RenderChangedLines(benchmark::State& state) {
+  pc::Machine machine(Quiet(pc::Profile::vga));
+  pc::RunProgram([&] {
+    InitVideo();
+    EnterGraphics();
+    ClearScreen(1);
+    pc::Display& display = machine.display();
+    pc::Raster raster;
+    display.Render(raster);
+    uint64_t shown = display.PictureChanges();
+    uint8_t colour = 0;
+    for (auto _ : state) {
+      pc::VideoMemory()[50 * 160 + 81] = ++colour;
+      const uint64_t changes = display.PictureChanges();
+      for (const pc::Lines& lines : display.ChangedLines(shown)) display.Render(raster, lines);
+      shown = changes;
+      benchmark::DoNotOptimize(raster.pixels.data());
+    }
+  });
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(RenderChangedLines);
+
 }  // namespace

@@ -120,8 +120,8 @@ void SharpScaler::Draw(const pc::Raster& raster, const Box& part, std::span<uint
   Tap above;
   for (int y = part.y; y < part.y + part.height; ++y) {
     const Tap down = Plain(down_[size_t(y)]);
-    // A row made of the same lines, weighed the same, as the row above is that row again: most are, where
-    // each line of the raster is repeated over a few rows of the box.
+    // A row made of the same lines, weighed the same, as the row above is that row again: many are where the
+    // raster is stretched down.
     if (y > part.y && down == above) {
       pixel = std::copy_n(pixel - part.width, part.width, pixel);
       continue;
