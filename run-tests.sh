@@ -7,3 +7,5 @@ need_packages g++ cmake make libsdl2-dev libpng-dev libgtest-dev
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZUBA_TESTS=ON -DZUBA_SANITIZE=ON -DZUBA_WERROR=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+# Every unit test once more in one process, in a shuffled order: no test may depend on what another left behind.
+build-test/unit_tests --gtest_shuffle --gtest_brief=1

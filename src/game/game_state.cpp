@@ -1,3 +1,11 @@
 #include "game/game_state.h"
 
+#include "pc/program_load.h"
+
 GameState gameState{};
+
+namespace {
+
+const pc::ProgramVariables variables{gameState};
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "game/level_table.h"
 #include "game/maze.h"
 #include "game/player.h"
+#include "pc/program_load.h"
 #include "video/data_files.h"
 
 std::array<Ghost, 4> ghosts{};
@@ -13,6 +14,7 @@ std::array<Ghost, 4> ghosts{};
 namespace {
 
 uint32_t seed = 0;
+const pc::ProgramVariables variables{ghosts, seed};
 
 // The house, as actor positions, and the point above its door that eyes head for.
 constexpr int16_t HOUSE_LEFT = 33;
@@ -167,6 +169,8 @@ uint16_t Random(uint16_t n) {
   seed = seed * 134775813u + 1u;
   return static_cast<uint16_t>((uint64_t{seed} * n) >> 32);
 }
+
+void SetRandomSeed(uint32_t value) { seed = value; }
 
 void CreateGhost(Ghost& ghost, uint16_t number) {
   ghost.number = number;

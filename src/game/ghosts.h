@@ -68,3 +68,5 @@ void NextModePhase();
 
 // The program's one pseudo-random generator: 0 to n - 1, the same sequence in every run.
 uint16_t Random(uint16_t n);
+// Puts the generator where the next draw follows from `seed`, as a test wants it; the program never does.
+void SetRandomSeed(uint32_t seed);

@@ -1,6 +1,7 @@
 #include "game/maze.h"
 
 #include "game/game_state.h"
+#include "pc/program_load.h"
 #include "video/data_files.h"
 #include "video/picture.h"
 #include "video/screen.h"
@@ -8,6 +9,8 @@
 std::array<uint8_t, MAZE_COLUMNS * MAZE_ROWS> MazeGrid{};
 
 namespace {
+
+const pc::ProgramVariables variables{MazeGrid};
 
 constexpr uint16_t RIGHT = 1;
 constexpr uint16_t LEFT = 3;

@@ -5,6 +5,7 @@
 #include "game/level_table.h"
 #include "game/maze.h"
 #include "game/status_display.h"
+#include "pc/program_load.h"
 #include "services/keyboard.h"
 #include "shell/front_end.h"
 #include "sound/voices.h"
@@ -14,6 +15,8 @@
 Player player{};
 
 namespace {
+
+const pc::ProgramVariables variables{player};
 
 constexpr uint16_t FACING_LEFT_FRAME = 76;
 constexpr uint16_t FIRST_FRAME = 64;

@@ -1,6 +1,7 @@
 #include "services/timer.h"
 
 #include "pc/machine.h"
+#include "pc/program_load.h"
 #include "pc/runtime.h"
 #include "services/dos_helpers.h"
 
@@ -12,6 +13,7 @@ uint16_t chainCountdown = 0;
 bool timerRunning = false;
 FarCode oldTickVector = nullptr;
 pc::ExitProcedure savedExitLink = nullptr;
+const pc::ProgramVariables variables{TickCount, chainCountdown, timerRunning, oldTickVector, savedExitLink};
 
 void TimerTickHandler() {
   TickCount = static_cast<uint16_t>(TickCount + 1);

@@ -6,6 +6,7 @@
 #include "game/game_loop.h"
 #include "game/game_state.h"
 #include "pc/file.h"
+#include "pc/program_load.h"
 #include "services/keyboard.h"
 #include "services/switches.h"
 #include "services/timer.h"
@@ -18,6 +19,8 @@
 HighScoreTable highScores{};
 
 namespace {
+
+const pc::ProgramVariables variables{highScores};
 
 constexpr size_t ENTRY_SIZE = 9;
 constexpr size_t ENTRIES_SIZE = 5 * ENTRY_SIZE;

@@ -1,6 +1,7 @@
 #include "video/adapter.h"
 
 #include "pc/machine.h"
+#include "pc/program_load.h"
 #include "pc/registers.h"
 #include "pc/runtime.h"
 #include "video/display_mode.h"
@@ -8,6 +9,12 @@
 #include "video/sprites.h"
 
 uint16_t adapter = 0;
+
+namespace {
+
+const pc::ProgramVariables variables{adapter};
+
+}  // namespace
 
 uint16_t DetectAdapter() {
   pc::Registers r;

@@ -1,6 +1,7 @@
 #include "video/data_files.h"
 
 #include "pc/file.h"
+#include "pc/program_load.h"
 #include "pc/runtime.h"
 
 DataFile mapFile;
@@ -9,6 +10,8 @@ DataFile spritesFile;
 Font gameFont;
 
 namespace {
+
+const pc::ProgramVariables variables{mapFile, tilesFile, spritesFile, gameFont};
 
 constexpr size_t NAME_MAX = 8;
 constexpr size_t GLYPH_BYTES = 1024;

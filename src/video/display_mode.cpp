@@ -1,6 +1,7 @@
 #include "video/display_mode.h"
 
 #include "pc/machine.h"
+#include "pc/program_load.h"
 #include "pc/registers.h"
 #include "pc/runtime.h"
 #include "video/picture.h"
@@ -12,6 +13,7 @@ bool graphicsActive = false;
 namespace {
 
 pc::ExitProcedure savedExitLink = nullptr;
+const pc::ProgramVariables variables{savedBiosMode, graphicsActive, savedExitLink};
 
 void VideoExitHandler() {
   if (graphicsActive) LeaveGraphics();

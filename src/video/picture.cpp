@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/program_load.h"
 #include "pc/runtime.h"
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 std::span<uint8_t> backgroundBlock;
 std::span<uint8_t> compositeBlock;
 bool compositeIsTarget = true;
+const pc::ProgramVariables variables{backgroundBlock, compositeBlock, compositeIsTarget};
 
 PixelBuffer AsBuffer(std::span<uint8_t> block) { return PixelBuffer(block.data(), PIXEL_BUFFER_SIZE); }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "pc/program_load.h"
 #include "pc/runtime.h"
 #include "video/picture.h"
 #include "video/screen.h"
@@ -25,6 +26,7 @@ struct RefreshSpot {
 std::deque<Sprite> spriteList;  // in drawing order; a deque keeps the sprites in place as it grows
 std::vector<RefreshSpot> refreshSpots;
 std::span<uint8_t> refreshSpotsRecord;
+const pc::ProgramVariables variables{spriteList, refreshSpots, refreshSpotsRecord};
 
 void DrawImage(const Sprite& sprite) {
   const auto x = static_cast<uint8_t>(sprite.x);

@@ -125,11 +125,11 @@ TEST_F(BonusItemTest, TheItemGoesOneStepAfterItsTimeIsCountedDown) {
 
 TEST_F(BonusItemTest, AppearingDrawsOneRandomNumber) {
   ASSERT_EQ(PlayLevel(1, [] {
-              const uint32_t before = RandomSeed();
+              constexpr uint32_t SEED = 0x2468ACE0;
+              SetRandomSeed(SEED);
               BonusAppear();
-              uint32_t expected = before;
-              for (int draws = 0; draws < 5; ++draws) expected = NextSeed(expected);
-              EXPECT_EQ(RandomSeed(), expected);
+              // The draw after one draw is the second from the seed.
+              EXPECT_EQ(Random(65535), Drawn(NextSeed(NextSeed(SEED)), 65535));
             }),
             0);
 }

@@ -564,28 +564,32 @@ TEST_F(GhostTest, AModeChangeReachesOnlyTheGhostsOutsideThatAreNeitherFrightened
             0);
 }
 
-TEST_F(GhostTest, RandomFollowsOneFixedSequence) {
-  ASSERT_EQ(AfterStartUp([] {
-              uint32_t seed = RandomSeed();
-              for (int draw = 0; draw < 200; ++draw) {
-                const auto n = static_cast<uint16_t>(draw % 2 == 0 ? 10 : 1 + draw * 331 % 65535);
-                seed = NextSeed(seed);
-                const uint16_t value = Random(n);
-                EXPECT_EQ(value, Drawn(seed, n)) << "draw " << draw << " of " << n;
-                EXPECT_LT(value, n);
-              }
-            }),
-            0);
+TEST_F(GhostTest, RandomDrawsTheSameNumbersInEveryRunFromTheLoad) {
+  struct Draw {
+    uint16_t n;
+    uint16_t value;
+  };
+  // Worked out by hand from the seed 0 of a freshly loaded program.
+  constexpr std::array<Draw, 8> FIRST_DRAWS{{
+      {10, 0}, {10, 0}, {10, 8}, {120, 24}, {65535, 17885}, {65535, 44016}, {2, 0}, {1000, 161}}};
+  for (int run = 0; run < 2; ++run) {
+    Boot();
+    ASSERT_EQ(Run([&] {
+                for (const Draw& draw : FIRST_DRAWS) EXPECT_EQ(Random(draw.n), draw.value) << "run " << run;
+              }),
+              0);
+  }
 }
 
 TEST_F(GhostTest, EveryGhostStepDrawsOneNumberInTheHouseToo) {
   ASSERT_EQ(PlayLevel(1, [] {
+              constexpr uint32_t SEED = 0x2468ACE0;
               for (Ghost& ghost : ghosts) {
-                const uint32_t before = RandomSeed();
+                SetRandomSeed(SEED);
                 GhostStep(ghost);
-                uint32_t expected = before;
-                for (int draws = 0; draws < 5; ++draws) expected = NextSeed(expected);
-                EXPECT_EQ(RandomSeed(), expected) << "ghost " << ghost.number << (ghost.inHouse ? " in the house" : "");
+                // The draw after one draw is the second from the seed.
+                EXPECT_EQ(Random(65535), Drawn(NextSeed(NextSeed(SEED)), 65535))
+                    << "ghost " << ghost.number << (ghost.inHouse ? " in the house" : "");
               }
             }),
             0);

@@ -42,16 +42,11 @@ void GameTest::SetUp() {
 
 int GameTest::AfterStartUp(const std::function<void()>& body) {
   return Run([&] {
-    gameState = GameState{};
     InitTimer();
     InitVideo();
     LoadGameData();
     LoadHighScores(highScores);
     BuildMazeGrid();
-    // The actors start from nothing, as they do when the program is loaded.
-    ghosts = {};
-    player = Player{};
-    bonusItem = BonusItem{};
     for (uint16_t number = 0; number < ghosts.size(); ++number) CreateGhost(ghosts[number], number);
     CreatePlayer();
     CreateBonusItem();
@@ -105,36 +100,13 @@ void GameTest::SampleEvery(uint64_t periodUs, std::function<void()> sample) {
   SampleAt(machine(), Now() + periodUs, periodUs, std::make_shared<const std::function<void()>>(std::move(sample)));
 }
 
-uint32_t GameTest::RandomSeed() {
-  std::array<uint16_t, 4> drawn{};
-  for (uint16_t& value : drawn) value = Random(65535);
-  // A draw of 65535 is the top 16 bits of its seed or one less; of the seeds that give the first draw, one
-  // gives the other three as well.
-  for (uint32_t top = drawn[0]; top <= drawn[0] + 1u && top <= 0xFFFF; ++top) {
-    for (uint32_t low = 0; low <= 0xFFFF; ++low) {
-      uint32_t seed = top << 16 | low;
-      bool fits = Drawn(seed, 65535) == drawn[0];
-      for (size_t k = 1; fits && k < drawn.size(); ++k) {
-        seed = NextSeed(seed);
-        fits = Drawn(seed, 65535) == drawn[k];
-      }
-      if (fits) return seed;
-    }
-  }
-  ADD_FAILURE() << "the game's draws follow no seed of the generator's rule";
-  return 0;
-}
-
 void GameTest::ArrangeRandom(uint16_t n, uint16_t value) {
-  uint32_t seed = RandomSeed();
-  for (int draws = 0; Drawn(NextSeed(seed), n) != value; ++draws) {
-    if (draws == 100'000) {
-      ADD_FAILURE() << "Random(" << n << ") does not come to " << value;
-      return;
-    }
-    Random(n);
-    seed = NextSeed(seed);
-  }
+  // The first seed that draws `value`, and the one the generator steps to it from: a step is seed * a + 1, and
+  // a, being odd, has an inverse modulo 2^32 (Newton's iteration doubles its correct low bits each time).
+  const auto wanted = static_cast<uint32_t>(((uint64_t{value} << 32) + n - 1) / n);
+  uint32_t inverse = 134775813u;
+  for (int i = 0; i < 5; ++i) inverse *= 2u - 134775813u * inverse;
+  SetRandomSeed((wanted - 1u) * inverse);
 }
 
 void GameTest::PutPlayer(int16_t x, int16_t y, Direction direction, Direction wanted) {

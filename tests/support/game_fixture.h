@@ -21,7 +21,7 @@ constexpr uint16_t Drawn(uint32_t seed, uint16_t n) { return static_cast<uint16_
 // The game as the program has it after its start-up, on a VGA machine with the game's own data files: timer
 // running, data loaded, actors built, picture mode on, and the energizers' refresh spots that the front end
 // registers before any game. Tests set the game state they need and call the game's operations inside
-// PlayLevel's body; the exit chain puts everything back afterwards.
+// PlayLevel's body.
 class GameTest : public MachineTest {
  protected:
   void SetUp() override;
@@ -42,10 +42,7 @@ class GameTest : public MachineTest {
   // Calls `sample` inside the program every `periodUs` of emulated time from now on.
   void SampleEvery(uint64_t periodUs, std::function<void()> sample);
 
-  // The seed of the game's generator as it is now, worked out from four draws of the game's own (which the
-  // program's module state keeps from test to test).
-  static uint32_t RandomSeed();
-  // Draws from the game's random numbers until the next Random(n) is going to answer `value`.
+  // Sets the game's generator so that the next Random(n) answers `value`.
   static void ArrangeRandom(uint16_t n, uint16_t value);
 
   // Puts an actor at (x, y) as if it had been drawn there last, going `direction`; the ghost's step toggle is

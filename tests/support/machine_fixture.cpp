@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/program_load.h"
 #include "pc/runtime.h"
 
 namespace test {
@@ -16,6 +17,7 @@ pc::Machine& MachineTest::Boot(pc::MachineOptions options) {
   };
   machine_.reset();
   machine_ = std::make_unique<pc::Machine>(std::move(options));
+  pc::LoadProgram();
   return *machine_;
 }
 

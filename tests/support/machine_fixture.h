@@ -14,11 +14,11 @@
 namespace test {
 
 // A virtual PC for one test: its DOS directory is a scratch directory and its console output is kept in
-// `console`. The programs' module state lives on between tests, so a test runs its program through Run, whose
-// exit chain puts the modules back.
+// `console`. Booting it loads the program afresh, so every module's variables start from their start values
+// whatever the test before left in them.
 class MachineTest : public ::testing::Test {
  protected:
-  // Makes the machine; `options.directory` and `options.console` are set here.
+  // Makes the machine and loads the program; `options.directory` and `options.console` are set here.
   pc::Machine& Boot(pc::MachineOptions options = {});
   pc::Machine& machine() { return *machine_; }
   // Runs `body` as a program on the machine (booting a default one first if there is none).

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "pc/program_load.h"
 #include "sound/voices.h"
 
 uint16_t soundDevice = 0;
@@ -16,6 +17,7 @@ struct VoiceSlot {
 };
 
 std::array<VoiceSlot, 3> voiceSlots{};
+const pc::ProgramVariables variables{soundDevice, soundStarted, voiceSlots};
 
 }  // namespace
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <tuple>
+
+// Loading a program gives its variables the values of its image again, as DOS does every time it loads one: a
+// module names its variables once, beside their definitions, and every load puts each back to the value it had
+// when the program first started.
+namespace pc {
+
+void AtProgramLoad(std::function<void()> restore);
+void LoadProgram();
+
+// Names a module's variables for the load. Define it after them, in the file that defines them, so that it
+// sees their start values.
+template <typename... T>
+class ProgramVariables {
+ public:
+  explicit ProgramVariables(T&... variables) {
+    AtProgramLoad([&variables..., start = std::tuple<T...>(variables...)] { std::tie(variables...) = start; });
+  }
+};
+
+}  // namespace pc
