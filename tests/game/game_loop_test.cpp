@@ -35,10 +35,6 @@ class GameLoopTest : public GameTest {
   bool ReadyShown() { return Shows(32, 50, 57, 57, 14); }
 };
 
-// The siren's scale, up an octave from 440 Hz and back.
-constexpr std::array<uint16_t, 24> SCALE{440, 466, 494, 523, 554, 587, 622, 659, 698, 740, 784, 831,
-                                         880, 831, 784, 740, 698, 659, 622, 587, 554, 523, 494, 466};
-
 TEST_F(GameLoopTest, AGameStartsWithThreeLivesAndReadyForAHundredAndTwentyFrames) {
   std::optional<uint64_t> shown, gone;
   SampleEvery(250, [&] {
@@ -164,12 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
                                                                       {51, 27, 58}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The siren in steps 3 to 10 of a game: the siren moves three places of its scale per six-frame step, and a
+// step hears what the first frame of its cycle set, from the dots and ghosts of the step before.
+using SirenHeard = std::array<uint16_t, 8>;
+constexpr SirenHeard PLAIN_SIREN{659, 784, 831, 698, 587, 494, 466, 554};
+
 struct SirenCase {
   const char* name;
   uint16_t dotsLeft;
   bool frightened;
-  uint16_t numerator;
-  uint16_t denominator;
+  SirenHeard heard;
 };
 
 void PrintTo(const SirenCase& c, std::ostream* out) { *out << c.name; }
@@ -178,7 +178,7 @@ class GameLoopSirenTest : public GameLoopTest, public ::testing::WithParamInterf
 
 TEST_P(GameLoopSirenTest, TheSirenRisesAsTheDotsGoAndFallsWhileAGhostIsFrightened) {
   const SirenCase& c = GetParam();
-  int checked = 0;
+  std::vector<uint16_t> heard;
   ASSERT_EQ(PlayGame(
                 [&](int step) {
                   if (step == 1) {
@@ -189,28 +189,24 @@ TEST_P(GameLoopSirenTest, TheSirenRisesAsTheDotsGoAndFallsWhileAGhostIsFrightene
                       ghosts[0].blueLeft = 5000;
                     }
                   }
-                  // The siren sounds what phase 0 of this cycle set, with the dots and ghosts of the step before.
-                  if (step >= 3) {
-                    const uint16_t index = gameState.sirenIndex;
-                    const uint16_t expected =
-                        c.frightened ? static_cast<uint16_t>(440 - index % 12 * 20)
-                                     : static_cast<uint16_t>(SCALE[index] * c.numerator / c.denominator);
-                    EXPECT_EQ(VoiceFrequency(0), expected) << "siren index " << index;
-                    ++checked;
-                  }
+                  if (step >= 3) heard.push_back(VoiceFrequency(0));
                   if (step == 10) gameState.lives = 0;
                 },
                 true),
             0);
-  EXPECT_EQ(checked, 8);
+  EXPECT_EQ(heard, std::vector<uint16_t>(c.heard.begin(), c.heard.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sirens, GameLoopSirenTest,
-                         ::testing::Values(SirenCase{"AllDots", 244, false, 1, 1},
-                                           SirenCase{"Above143", 144, false, 1, 1},
-                                           SirenCase{"At143", 143, false, 5, 4}, SirenCase{"At44", 44, false, 5, 4},
-                                           SirenCase{"At43", 43, false, 4, 3}, SirenCase{"LastDot", 1, false, 4, 3},
-                                           SirenCase{"Frightened", 43, true, 1, 1}),
+// A quarter higher from 143 dots, a third higher from 43 (rounded down); a frightened ghost makes it fall from
+// 440 Hz in steps of 20 Hz, twice in a turn of the scale.
+INSTANTIATE_TEST_SUITE_P(
+    Sirens, GameLoopSirenTest,
+    ::testing::Values(SirenCase{"AllDots", 244, false, PLAIN_SIREN}, SirenCase{"Above143", 144, false, PLAIN_SIREN},
+                      SirenCase{"At143", 143, false, {823, 980, 1038, 872, 733, 617, 582, 692}},
+                      SirenCase{"At44", 44, false, {823, 980, 1038, 872, 733, 617, 582, 692}},
+                      SirenCase{"At43", 43, false, {878, 1045, 1108, 930, 782, 658, 621, 738}},
+                      SirenCase{"LastDot", 1, false, {878, 1045, 1108, 930, 782, 658, 621, 738}},
+                      SirenCase{"Frightened", 43, true, {300, 240, 420, 360, 300, 240, 420, 360}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct BlipCase {

@@ -17,7 +17,6 @@
 
 #include "datac/maze.h"
 #include "datac/tiles.h"
-#include "game/ghosts.h"
 #include "game/maze.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
@@ -289,7 +288,12 @@ TEST_F(GameTexts, FitTheirPlacesOnTheTitle) {
     ExpectWithin("10 POINTS", 107, false, 105, 159);
     ExpectWithin("50 POINTS", 107, false, 105, 159);
     // The ghost list, inside its chasing lights from x 87 to 157.
-    for (const GhostProfile& ghost : GHOST_PROFILES) {
+    struct Names {
+      const char* name;
+      const char* nickname;
+    };
+    for (const Names& ghost : {Names{"STINKY", "HOUND"}, Names{"KINKY", "HUNTER"}, Names{"HINKY", "SCHIZO"},
+                               Names{"BLAINE", "ELUSIVE"}}) {
       ExpectApart(ghost.name, 98, ghost.nickname, 127);
       ExpectWithin(ghost.nickname, 127, false, 127, 156);
     }
