@@ -11,7 +11,6 @@
 #include "game/player.h"
 #include "game/status_display.h"
 #include "services/timer.h"
-#include "shell/high_scores.h"
 #include "sound/voices.h"
 #include "video/data_files.h"
 #include "video/picture.h"
@@ -144,7 +143,7 @@ void PlayLevel() {
 
 }  // namespace
 
-void RunGame() {
+void RunGame(const ScoreKeeper& recordScore) {
   gameState.dotSoundLeft = 0;
   gameState.sirenIndex = 0;
   gameState.score = 0;
@@ -153,7 +152,7 @@ void RunGame() {
   do {
     PlayLevel();
   } while (gameState.level != 0 && gameState.lives > 0);
-  RecordScore(highScores);
+  recordScore();
 }
 
 void WaitFrames(uint16_t n) {

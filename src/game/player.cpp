@@ -7,7 +7,7 @@
 #include "game/status_display.h"
 #include "pc/program_load.h"
 #include "services/keyboard.h"
-#include "shell/front_end.h"
+#include "sound/sound_toggle.h"
 #include "sound/voices.h"
 #include "video/data_files.h"
 #include "video/picture.h"

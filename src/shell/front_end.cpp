@@ -12,10 +12,12 @@
 #include "services/switches.h"
 #include "services/timer.h"
 #include "shell/high_scores.h"
+#include "sound/sound_toggle.h"
 #include "sound/voices.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
 #include "video/picture.h"
+#include "video/screen_parts.h"
 #include "video/screen.h"
 #include "video/sprites.h"
 #include "video/text.h"
@@ -127,7 +129,7 @@ void RunFrontEnd() {
     if (KeyWaiting()) {
       lastKey = ReadKeyRaw();
       if (lastKey == ENTER) {
-        RunGame();
+        RunGame([] { RecordScore(highScores); });
         DrawTitleScreen();
       } else {
         ToggleSoundOnKey(lastKey);
@@ -182,34 +184,6 @@ void BlinkTitleEnergizers() {
   }
 }
 
-void DrawMaze() {
-  FillSource(0);
-  DrawToBackground();
-  uint8_t x = 1;
-  uint8_t y = 0;
-  const std::span<const uint8_t> data = mapFile.data;
-  for (size_t at = 0; at < data.size(); ++at) {
-    int count = 1;
-    if ((data[at] & 0x80) != 0) {
-      count = data[at] & 0x7F;
-      if (++at == data.size()) break;  // a run without its tile code
-    }
-    const uint8_t tile = data[at];
-    for (; count > 0; --count) {
-      DrawTile(x, y, tilesFile.data, tile);
-      x = static_cast<uint8_t>(x + 3);
-      if (x >= 85) {
-        x = 1;
-        y = static_cast<uint8_t>(y + 3);
-        if (y > 93) y = 0;
-      }
-    }
-  }
-  DrawToComposite();
-  CopySourceToTarget();
-  ShowTarget();
-}
-
 void DrawScorePanel() {
   DrawPanelFrame();
   DrawText(23, 18, "HIGH", 11, gameFont);
@@ -226,34 +200,8 @@ void DrawScorePanel() {
   DrawTextCentred(43, 64, FormatScore(highScores.lastScore), 3, gameFont);
 }
 
-void DrawPanelFrame() {
-  FrameBox(16, 14, 69, 72, 9);
-  FillBox(17, 15, 68, 71, 1);
-  PutPixel(16, 14, 0);
-  PutPixel(16, 72, 0);
-  PutPixel(69, 14, 0);
-  PutPixel(69, 72, 0);
-}
-
 std::string FormatScore(int32_t value) {
   std::string text;
   for (int32_t divisor = 10'000'000; divisor > 0; divisor /= 10) text += static_cast<char>('0' + value / divisor % 10);
   return text;
-}
-
-void DrawSoundLabel() {
-  FillBox(107, 94, 142, 98, 0);
-  DrawText(107, 94, "S\\FO\\7UND", 7, gameFont);
-  if (gameState.soundOn) {
-    DrawText(129, 94, "ON", 10, gameFont);
-  } else {
-    DrawText(129, 94, "OFF", 4, gameFont);
-  }
-}
-
-void ToggleSoundOnKey(uint8_t key) {
-  if (key != 'o' && key != 'O') return;
-  if (gameState.soundOn) SilenceAllVoices();
-  gameState.soundOn = !gameState.soundOn;
-  DrawSoundLabel();
 }

@@ -11,12 +11,6 @@ void PlayOnScreen();
 void RunFrontEnd();
 void DrawTitleScreen();
 void BlinkTitleEnergizers();
-// The maze picture from MAP.DAT, into the background, the composite and the screen.
-void DrawMaze();
 void DrawScorePanel();
-void DrawPanelFrame();
 // Exactly 8 digits, with leading zeros; higher digits are not shown.
 std::string FormatScore(int32_t value);
-void DrawSoundLabel();
-// "o" and "O" toggle the sound effects; every other key is ignored.
-void ToggleSoundOnKey(uint8_t key);

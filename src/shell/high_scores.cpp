@@ -10,10 +10,10 @@
 #include "services/keyboard.h"
 #include "services/switches.h"
 #include "services/timer.h"
-#include "shell/front_end.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
 #include "video/screen.h"
+#include "video/screen_parts.h"
 #include "video/text.h"
 
 HighScoreTable highScores{};

@@ -13,7 +13,6 @@
 #include "game/maze.h"
 #include "game/player.h"
 #include "services/keyboard.h"
-#include "shell/high_scores.h"
 #include "sound/voices.h"
 #include "support/game_fixture.h"
 
@@ -344,7 +343,7 @@ TEST_P(GameLoopEscapeTest, EscapeDuringAPointsDisplayEndsTheGameAfterThePause) {
   });
   ASSERT_EQ(AfterStartUp([&] {
               gameState.soundOn = c.soundOn;
-              RunGame();
+              RunGame([] {});
               ended = Now();
               EXPECT_EQ(gameState.score, 200);
               EXPECT_EQ(gameState.lives, 0);
@@ -368,16 +367,16 @@ TEST_F(GameLoopTest, EscapeEndsTheGameAtOnceWithoutGameOverAndRecordsTheScore) {
     pressed = Now();
     machine().keyboard().Push(0x011B);
   });
-  highScores.lastScore = 0;
+  std::vector<int32_t> recorded;
   ASSERT_EQ(AfterStartUp([&] {
-              RunGame();
+              RunGame([&] { recorded.push_back(gameState.score); });
               ended = Now();
               EXPECT_FALSE(Shows(26, 40, 62, 47, 14)) << "no GAME OVER";
             }),
             0);
   EXPECT_EQ(steps, 5);
   EXPECT_LT(static_cast<double>(ended - pressed), FRAME_US);
-  EXPECT_EQ(highScores.lastScore, 1230);
+  EXPECT_EQ(recorded, std::vector<int32_t>{1230}) << "the score keeper hears of the game's end once";
 }
 
 struct ScheduleCase {

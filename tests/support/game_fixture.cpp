@@ -88,7 +88,7 @@ int GameTest::PlayGame(std::function<void(int)> step, bool soundOn) {
   EveryStep([step = std::move(step), steps = 0]() mutable { step(++steps); });
   return AfterStartUp([soundOn] {
     gameState.soundOn = soundOn;
-    RunGame();
+    RunGame([] { RecordScore(highScores); });
   });
 }
 

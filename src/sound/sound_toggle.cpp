@@ -1,0 +1,12 @@
+#include "sound/sound_toggle.h"
+
+#include "game/game_state.h"
+#include "sound/voices.h"
+#include "video/screen_parts.h"
+
+void ToggleSoundOnKey(uint8_t key) {
+  if (key != 'o' && key != 'O') return;
+  if (gameState.soundOn) SilenceAllVoices();
+  gameState.soundOn = !gameState.soundOn;
+  DrawSoundLabel();
+}
