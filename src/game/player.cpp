@@ -20,7 +20,6 @@ const pc::ProgramVariables variables{player};
 
 constexpr uint16_t FACING_LEFT_FRAME = 76;
 constexpr uint16_t FIRST_FRAME = 64;
-constexpr uint8_t ESC = 27;
 
 bool Vertical(Direction direction) { return direction == UP || direction == DOWN; }
 

@@ -24,13 +24,7 @@
 
 namespace {
 
-struct TitleText {
-  uint8_t x;
-  uint8_t y;
-  std::string_view text;
-};
-
-constexpr std::array<TitleText, 4> TITLE_TEXTS{{
+constexpr std::array<PlacedText, 4> TITLE_TEXTS{{
     {107, 73, "10 POINTS"},
     {107, 79, "50 POINTS"},
     {98, 15, "ENTER TO PLAY"},
@@ -39,8 +33,6 @@ constexpr std::array<TitleText, 4> TITLE_TEXTS{{
 
 constexpr std::array<uint8_t, 3> MARQUEE_COLOURS{15, 12, 4};
 
-constexpr uint8_t ESC = 27;
-constexpr uint8_t ENTER = 13;
 constexpr uint8_t DOT_TILE = 32;
 constexpr uint8_t ENERGIZER_TILE = 33;
 constexpr uint8_t LOGO_PLAYER_FRAME = 80;
@@ -164,7 +156,7 @@ void DrawTitleScreen() {
       DrawText(127, y, ghost.nickname, ghost.colour, gameFont);
     }
     if (i >= 1 && i <= 4) {
-      const TitleText& title = TITLE_TEXTS[i - 1];
+      const PlacedText& title = TITLE_TEXTS[i - 1];
       DrawText(title.x, title.y, title.text, 7, gameFont);
     }
   }

@@ -27,13 +27,7 @@ constexpr size_t ENTRIES_SIZE = 5 * ENTRY_SIZE;
 constexpr std::string_view DEFAULT_INITIALS = "CORVANE_GADGETS";
 constexpr int32_t DEFAULT_BEST = 80000;
 
-struct CentredText {
-  uint8_t x;
-  uint8_t y;
-  std::string_view text;
-};
-
-constexpr std::array<CentredText, 5> CONGRATULATIONS{{
+constexpr std::array<PlacedText, 5> CONGRATULATIONS{{
     {43, 18, "\\EEXCELLENT!"},
     {43, 27, "\\BYOU HAVE THE"},
     {43, 33, "\\BHIGH SCORE!"},
@@ -41,8 +35,6 @@ constexpr std::array<CentredText, 5> CONGRATULATIONS{{
     {43, 48, "\\FINITIALS"},
 }};
 
-constexpr uint8_t ESC = 27;
-constexpr uint8_t ENTER = 13;
 constexpr size_t INITIALS_MAX = 3;
 
 bool TakenForInitials(uint8_t key) {
@@ -125,7 +117,7 @@ void RecordScore(HighScoreTable& table) {
     entry.points = table.lastScore;
     entry.isDefault = 0;
     DrawPanelFrame();
-    for (const CentredText& line : CONGRATULATIONS) DrawTextCentred(line.x, line.y, line.text, 7, gameFont);
+    for (const PlacedText& line : CONGRATULATIONS) DrawTextCentred(line.x, line.y, line.text, 7, gameFont);
     const std::string initials = EnterInitials();
     entry.initialsLength = static_cast<uint8_t>(initials.size());
     std::copy(initials.begin(), initials.end(), entry.initials.begin());

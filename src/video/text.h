@@ -10,6 +10,13 @@
 
 inline constexpr size_t TEXT_MAX = 40;
 
+// A text of a screen's layout, with the place it is drawn at (its left end, or its middle when centred).
+struct PlacedText {
+  uint8_t x;
+  uint8_t y;
+  std::string_view text;
+};
+
 uint16_t TextWidth(std::string_view text, const Font& font);
 void DrawText(uint8_t x, uint8_t y, std::string_view text, uint8_t colour, const Font& font);
 void DrawTextCentred(uint8_t x, uint8_t y, std::string_view text, uint8_t colour, const Font& font);
