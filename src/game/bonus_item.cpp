@@ -3,16 +3,11 @@
 #include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/level_table.h"
-#include "pc/program_load.h"
 #include "video/data_files.h"
 #include "video/picture.h"
 #include "video/screen.h"
 
-BonusItem bonusItem{};
-
 namespace {
-
-const pc::ProgramVariables variables{bonusItem};
 
 constexpr int16_t PARKED_X = 154;
 constexpr int16_t PARKED_Y = 0;

@@ -4,9 +4,10 @@
 #include <cstdlib>
 
 #include "game/bonus_item.h"
-#include "game/game_loop.h"
+#include "game/frames.h"
 #include "game/game_state.h"
 #include "game/ghosts.h"
+#include "game/level_start.h"
 #include "game/level_table.h"
 #include "game/player.h"
 #include "game/status_display.h"
@@ -89,14 +90,4 @@ void CheckCollisions() {
       return;
     }
   }
-}
-
-void ResetActors() {
-  for (Ghost& ghost : ghosts) GhostReset(ghost);
-  PlayerReset();
-  BonusHide();
-}
-
-void EraseReadyText() {
-  for (const uint8_t x : {32, 38, 44, 50}) ShowSpriteBlock(x, 50);
 }

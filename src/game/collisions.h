@@ -4,7 +4,3 @@
 // ghost catches the player.
 
 void CheckCollisions();
-// Every actor back to its start: the ghosts, the player, the bonus item hidden.
-void ResetActors();
-// Takes "READY!" off the screen again.
-void EraseReadyText();

@@ -2,10 +2,13 @@
 
 #include "game/bonus_item.h"
 #include "game/collisions.h"
+#include "game/frames.h"
+#include "game/game_keys.h"
 #include "game/game_state.h"
 #include "game/game_trace.h"
 #include "game/ghosts.h"
 #include "game/level_end.h"
+#include "game/level_start.h"
 #include "game/level_table.h"
 #include "game/maze.h"
 #include "game/player.h"
@@ -153,11 +156,4 @@ void RunGame(const ScoreKeeper& recordScore) {
     PlayLevel();
   } while (gameState.level != 0 && gameState.lives > 0);
   recordScore();
-}
-
-void WaitFrames(uint16_t n) {
-  TickCount = 0;
-  while (n > 0) {
-    if (TakeTicks(gameState.ticksPerFrame)) --n;
-  }
 }

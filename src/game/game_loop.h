@@ -14,5 +14,3 @@ inline constexpr std::array<uint16_t, 24> SIREN_TABLE{440, 466, 494, 523, 554, 5
 using ScoreKeeper = std::function<void()>;
 
 void RunGame(const ScoreKeeper& recordScore);
-// Returns after n whole frames, counted from the call; nothing else runs meanwhile.
-void WaitFrames(uint16_t n);

@@ -5,16 +5,13 @@
 #include "game/game_state.h"
 #include "game/level_table.h"
 #include "game/maze.h"
-#include "game/player.h"
 #include "pc/program_load.h"
 #include "video/data_files.h"
-
-std::array<Ghost, 4> ghosts{};
 
 namespace {
 
 uint32_t seed = 0;
-const pc::ProgramVariables variables{ghosts, seed};
+const pc::ProgramVariables variables{seed};
 
 // The house, as actor positions, and the point above its door that eyes head for.
 constexpr int16_t HOUSE_LEFT = 33;

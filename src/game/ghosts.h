@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/actors.h"
 #include "game/direction.h"
-#include "video/sprites.h"
 
 // The four ghosts: each leaves the house in its turn, scatters to its corner or chases the player by a rule of
 // its own, flees when frightened and goes home as a pair of eyes when eaten.
@@ -27,25 +27,6 @@ inline constexpr std::array<GhostProfile, 4> GHOST_PROFILES{{
     {"HINKY", "SCHIZO", 3, 34, 39, 2, 84, 85},
     {"BLAINE", "ELUSIVE", 6, 47, 39, 0, 1, 85},
 }};
-
-enum GhostState : uint16_t { GHOST_SCATTER = 0, GHOST_CHASE = 1, GHOST_FRIGHTENED = 2, GHOST_EATEN = 3 };
-
-struct Ghost {
-  Sprite* sprite;
-  Direction direction;
-  uint16_t frameBase;  // 8 times the number: the first of the ghost's own frames
-  uint16_t number;
-  uint16_t state;
-  uint16_t animStep;    // 0 to 7
-  int16_t blueLeft;     // frames of frightened time left
-  int16_t dotCounter;   // released from the house at 0 or below
-  int16_t cornerX;
-  int16_t cornerY;
-  bool moveToggle;      // inverted every step; frightened and tunnel ghosts move only when it is false
-  bool inHouse;         // at the start of its last step the ghost was in the house
-};
-
-extern std::array<Ghost, 4> ghosts;
 
 // The scatter and chase periods of a level: (mode, duration in units of 2 frames).
 struct ModePeriod {

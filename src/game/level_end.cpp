@@ -1,6 +1,6 @@
 #include "game/level_end.h"
 
-#include "game/game_loop.h"
+#include "game/frames.h"
 #include "video/picture.h"
 #include "video/screen.h"
 #include "video/sprites.h"

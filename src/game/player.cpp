@@ -1,22 +1,14 @@
 #include "game/player.h"
 
 #include "game/game_state.h"
-#include "game/ghosts.h"
 #include "game/level_table.h"
 #include "game/maze.h"
 #include "game/status_display.h"
-#include "pc/program_load.h"
-#include "services/keyboard.h"
-#include "sound/sound_toggle.h"
 #include "sound/voices.h"
 #include "video/data_files.h"
 #include "video/picture.h"
 
-Player player{};
-
 namespace {
-
-const pc::ProgramVariables variables{player};
 
 constexpr uint16_t FACING_LEFT_FRAME = 76;
 constexpr uint16_t FIRST_FRAME = 64;
@@ -108,59 +100,4 @@ void PlayerStep() {
 
   sprite.frame = static_cast<uint16_t>(FIRST_FRAME + 4 * player.direction + player.animStep / 2);
   player.animStep = (player.animStep + 1) % 8;
-}
-
-void HandleGameKey() {
-  if (!KeyWaiting()) return;
-  const uint8_t key = ReadKeyRaw();
-  switch (key) {
-    case 'w':
-    case 'W':
-    case '8':
-      player.wantedDirection = UP;
-      break;
-    case 'd':
-    case 'D':
-    case '6':
-      player.wantedDirection = RIGHT;
-      break;
-    case 's':
-    case 'S':
-    case '2':
-      player.wantedDirection = DOWN;
-      break;
-    case 'a':
-    case 'A':
-    case '4':
-      player.wantedDirection = LEFT;
-      break;
-    case 'j':
-    case 'J':
-      // The joystick's calibration during play comes with the joystick.
-      break;
-    case 0:
-      switch (ReadKeyRaw()) {
-        case 72:
-          player.wantedDirection = UP;
-          break;
-        case 77:
-          player.wantedDirection = RIGHT;
-          break;
-        case 80:
-          player.wantedDirection = DOWN;
-          break;
-        case 75:
-          player.wantedDirection = LEFT;
-          break;
-        default:
-          break;
-      }
-      break;
-    case ESC:
-      gameState.lives = 0;
-      break;
-    default:
-      ToggleSoundOnKey(key);
-      break;
-  }
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "game/collisions.h"
-#include "game/game_loop.h"
+#include "game/frames.h"
+#include "game/game_keys.h"
 #include "game/game_state.h"
+#include "game/level_start.h"
 #include "game/level_table.h"
 #include "game/maze.h"
-#include "game/player.h"
 #include "services/timer.h"
 #include "sound/voices.h"
 #include "video/data_files.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "game/game_loop.h"
+#include "game/frames.h"
 #include "game/game_state.h"
 #include "pc/file.h"
 #include "pc/program_load.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frames.h"
 #include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"

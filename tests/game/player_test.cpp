@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "game/game_keys.h"
 #include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"

@@ -1,0 +1,16 @@
+#include "game/level_start.h"
+
+#include "game/bonus_item.h"
+#include "game/ghosts.h"
+#include "game/player.h"
+#include "video/screen.h"
+
+void ResetActors() {
+  for (Ghost& ghost : ghosts) GhostReset(ghost);
+  PlayerReset();
+  BonusHide();
+}
+
+void EraseReadyText() {
+  for (const uint8_t x : {32, 38, 44, 50}) ShowSpriteBlock(x, 50);
+}
