@@ -1,6 +1,7 @@
 #include "host/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "host/key_codes.h"
@@ -55,6 +56,170 @@ std::vector<std::string_view> Words(std::string_view text) {
   }
 }
 
+std::string Refuse(std::string_view argument, std::string_view why) {
+  return std::string(argument) + ": " + std::string(why);
+}
+
+// A host option: its name, the form of its value (empty when it takes none), its line in --help, and how its
+// value goes into the options. `set` answers the line for the user when the value is not right, else nothing.
+struct HostOption {
+  std::string_view name;
+  std::string_view form;
+  std::string_view help;
+  std::string (*set)(std::string_view argument, std::string_view value, Options& options);
+};
+
+// Every host option, in the order --help lists them: a new option is one more row.
+constexpr std::array kHostOptions{
+    HostOption{"--video", "auto|sdl|terminal|none",
+               "how the game is shown: in a window, in the terminal, or not at all (for tests); auto takes a "
+               "window where there is a display, else the terminal",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 const auto video = VideoNamed(value);
+                 if (!video) return Refuse(argument, "the video host is auto, sdl, terminal or none");
+                 options.video = *video;
+                 return {};
+               }},
+    HostOption{"--colors", "truecolor|256|16", "the colours the terminal is asked for (default: what it says it has)",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 options.colors = ColorModeNamed(value);
+                 if (!options.colors) return Refuse(argument, "the colours are truecolor, 256 or 16");
+                 return {};
+               }},
+    HostOption{"--clock", "real|fast", "real time, or as fast as possible (the default when nothing is shown)",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 if (value != "real" && value != "fast") return Refuse(argument, "the clock is real or fast");
+                 options.clock = value == "real" ? pc::ClockMode::real : pc::ClockMode::fast;
+                 return {};
+               }},
+    HostOption{"--machine", "NAME", "vga, ega, cga, mcga, pcjr, tandy1000, tandy-sl or mda",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 options.machine = pc::ProfileNamed(value);
+                 if (options.machine) return {};
+                 std::string names;
+                 for (const pc::ProfileInfo& info : pc::AllProfiles())
+                   names += (names.empty() ? "" : ", ") + std::string(info.name);
+                 return Refuse(argument, "the machine is one of " + names);
+               }},
+    HostOption{"--dir", "DIR", "the DOS current directory: data files and SCORES.DAT (default: .)",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 std::error_code error;
+                 if (value.empty() || !std::filesystem::is_directory(value, error)) {
+                   return Refuse(argument, "not a directory");
+                 }
+                 options.directory = value;
+                 return {};
+               }},
+    HostOption{"--heap", "BYTES", "the size of the program's heap (default: 26624)",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 const auto bytes = ParseNumber<uint32_t>(value);
+                 if (!bytes || *bytes > kMaxHeap) return Refuse(argument, "the heap is 0 to 655360 bytes");
+                 options.heapSize = *bytes;
+                 return {};
+               }},
+    HostOption{"--keys", "SCRIPT", R"(keys to press, e.g. "@500 ENTER @4000 LEFT @9000 ESC" (times in ms))",
+               [](std::string_view, std::string_view value, Options& options) -> std::string {
+                 // The script can be long: the line names the word that is wrong instead.
+                 std::string error;
+                 auto keys = ParseKeyScript(value, error);
+                 if (!keys) return Refuse("--keys", error);
+                 options.keys = std::move(*keys);
+                 return {};
+               }},
+    HostOption{"--quit-after", "MS", "end the game the orderly way after MS milliseconds",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 const auto ms = ParseNumber<uint64_t>(value);
+                 if (!ms) return Refuse(argument, "a time in milliseconds");
+                 options.quitAfterMs = *ms;
+                 return {};
+               }},
+    HostOption{"--screenshot", "MS:FILE.png", "save the picture at MS milliseconds as a PNG file (may be repeated)",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 const size_t colon = value.find(':');
+                 const auto ms = ParseNumber<uint64_t>(value.substr(0, colon));
+                 if (colon == std::string_view::npos || !ms) {
+                   return Refuse(argument, "a time and a file: --screenshot=MS:FILE.png");
+                 }
+                 const std::string_view file = value.substr(colon + 1);
+                 if (!EndsWithPng(file)) return Refuse(argument, "the file of a screenshot is a .png");
+                 const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+                 std::error_code error;
+                 if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+                   return Refuse(argument, "no such directory to save it in");
+                 }
+                 options.screenshots.push_back({*ms, std::filesystem::path(file)});
+                 return {};
+               }},
+    HostOption{"--trace", "FILE", "write a line of JSON with the game's state after every game step",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 const std::filesystem::path file(value);
+                 const std::filesystem::path folder = file.parent_path();
+                 std::error_code error;
+                 if (value.empty() || (!folder.empty() && !std::filesystem::is_directory(folder, error))) {
+                   return Refuse(argument, "a file in a directory that exists: --trace=FILE");
+                 }
+                 options.trace = file;
+                 return {};
+               }},
+    HostOption{"--help", "", "this text",
+               [](std::string_view, std::string_view, Options& options) -> std::string {
+                 options.help = true;
+                 return {};
+               }},
+    HostOption{"--version", "", "the version",
+               [](std::string_view, std::string_view, Options& options) -> std::string {
+                 options.version = true;
+                 return {};
+               }},
+};
+
+// Puts one argument of the command line into the options; answers the line for the user when it is not right.
+std::string TakeArgument(std::string_view argument, Options& options) {
+  if (!argument.starts_with("--")) {
+    if (!options.commandTail.empty()) options.commandTail += ' ';
+    options.commandTail += argument;
+    return {};
+  }
+  const size_t equals = argument.find('=');
+  const std::string_view name = argument.substr(0, equals);
+  const bool hasValue = equals != std::string_view::npos;
+  const auto option = std::ranges::find(kHostOptions, name, &HostOption::name);
+  if (option == kHostOptions.end()) return Refuse(argument, "unknown option (--help lists them)");
+  if (option->form.empty()) {
+    if (hasValue) return Refuse(argument, "takes no value");
+  } else if (!hasValue) {
+    return Refuse(argument, "needs a value, as in " + std::string(name) + "=...");
+  }
+  return option->set(argument, hasValue ? argument.substr(equals + 1) : std::string_view(), options);
+}
+
+// --help shows an option's help from this column on, in lines of at most kHelpWidth characters.
+constexpr size_t kHelpColumn = 25;
+constexpr size_t kHelpWidth = 100;
+
+std::string HelpRows() {
+  std::string rows;
+  for (const HostOption& option : kHostOptions) {
+    std::string line = "  " + std::string(option.name);
+    if (!option.form.empty()) line += "=" + std::string(option.form);
+    if (line.size() >= kHelpColumn) {
+      rows += line + '\n';
+      line.clear();
+    }
+    line.resize(kHelpColumn, ' ');
+    for (const std::string_view word : Words(option.help)) {
+      if (line.size() > kHelpColumn && line.size() + 1 + word.size() > kHelpWidth) {
+        rows += line + '\n';
+        line.assign(kHelpColumn, ' ');
+      }
+      if (line.size() > kHelpColumn) line += ' ';
+      line += word;
+    }
+    rows += line + '\n';
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error) {
@@ -81,92 +246,17 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, 
 
 ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
   ParseResult result;
-  Options& options = result.options;
-  const auto fail = [&](std::string_view argument, std::string_view why) {
-    result.error = std::string(argument) + ": " + std::string(why);
-    return result;
-  };
-
   for (const std::string_view argument : arguments) {
-    if (!argument.starts_with("--")) {
-      if (!options.commandTail.empty()) options.commandTail += ' ';
-      options.commandTail += argument;
-      continue;
-    }
-    const size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    const bool hasValue = equals != std::string_view::npos;
-    const std::string_view value = hasValue ? argument.substr(equals + 1) : std::string_view();
-
-    if (name == "--help" || name == "--version") {
-      if (hasValue) return fail(argument, "takes no value");
-      (name == "--help" ? options.help : options.version) = true;
-      continue;
-    }
-    if (name != "--video" && name != "--clock" && name != "--dir" && name != "--heap" && name != "--machine" &&
-        name != "--keys" && name != "--quit-after" && name != "--colors" && name != "--screenshot" &&
-        name != "--trace") {
-      return fail(argument, "unknown option (--help lists them)");
-    }
-    if (!hasValue) return fail(argument, "needs a value, as in " + std::string(name) + "=...");
-
-    if (name == "--video") {
-      const auto video = VideoNamed(value);
-      if (!video) return fail(argument, "the video host is auto, sdl, terminal or none");
-      options.video = *video;
-    } else if (name == "--colors") {
-      options.colors = ColorModeNamed(value);
-      if (!options.colors) return fail(argument, "the colours are truecolor, 256 or 16");
-    } else if (name == "--screenshot") {
-      const size_t colon = value.find(':');
-      const auto ms = ParseNumber<uint64_t>(value.substr(0, colon));
-      if (colon == std::string_view::npos || !ms) return fail(argument, "a time and a file: --screenshot=MS:FILE.png");
-      const std::string_view file = value.substr(colon + 1);
-      if (!EndsWithPng(file)) return fail(argument, "the file of a screenshot is a .png");
-      const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-      std::error_code error;
-      if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-        return fail(argument, "no such directory to save it in");
-      }
-      options.screenshots.push_back({*ms, std::filesystem::path(file)});
-    } else if (name == "--trace") {
-      const std::filesystem::path file(value);
-      std::error_code error;
-      if (value.empty() || (!file.parent_path().empty() && !std::filesystem::is_directory(file.parent_path(), error))) {
-        return fail(argument, "a file in a directory that exists: --trace=FILE");
-      }
-      options.trace = file;
-    } else if (name == "--clock") {
-      if (value != "real" && value != "fast") return fail(argument, "the clock is real or fast");
-      options.clock = value == "real" ? pc::ClockMode::real : pc::ClockMode::fast;
-    } else if (name == "--dir") {
-      std::error_code error;
-      if (value.empty() || !std::filesystem::is_directory(value, error)) return fail(argument, "not a directory");
-      options.directory = value;
-    } else if (name == "--heap") {
-      const auto bytes = ParseNumber<uint32_t>(value);
-      if (!bytes || *bytes > kMaxHeap) return fail(argument, "the heap is 0 to 655360 bytes");
-      options.heapSize = *bytes;
-    } else if (name == "--machine") {
-      options.machine = pc::ProfileNamed(value);
-      if (!options.machine) {
-        std::string names;
-        for (const pc::ProfileInfo& info : pc::AllProfiles())
-          names += (names.empty() ? "" : ", ") + std::string(info.name);
-        return fail(argument, "the machine is one of " + names);
-      }
-    } else if (name == "--keys") {
-      std::string error;
-      auto keys = ParseKeyScript(value, error);
-      if (!keys) return fail("--keys", error);
-      options.keys = std::move(*keys);
-    } else {
-      const auto ms = ParseNumber<uint64_t>(value);
-      if (!ms) return fail(argument, "a time in milliseconds");
-      options.quitAfterMs = *ms;
-    }
+    result.error = TakeArgument(argument, result.options);
+    if (!result.error.empty()) break;
   }
   return result;
+}
+
+std::vector<std::string_view> HostOptionNames() {
+  std::vector<std::string_view> names;
+  for (const HostOption& option : kHostOptions) names.push_back(option.name);
+  return names;
 }
 
 std::string HostHelp(std::string_view program) {
@@ -176,23 +266,8 @@ std::string HostHelp(std::string_view program) {
          "Runs " +
          name + " on a virtual PC. Switches that start with / are the game's own (" + name +
          " /? lists them);\n"
-         "these options are the virtual PC's:\n"
-         "  --video=auto|sdl|terminal|none\n"
-         "                         how the game is shown: in a window, in the terminal, or not at all (for\n"
-         "                         tests); auto takes a window where there is a display, else the terminal\n"
-         "  --colors=truecolor|256|16\n"
-         "                         the colours the terminal is asked for (default: what it says it has)\n"
-         "  --clock=real|fast      real time, or as fast as possible (the default when nothing is shown)\n"
-         "  --machine=NAME         vga, ega, cga, mcga, pcjr, tandy1000, tandy-sl or mda\n"
-         "  --dir=DIR              the DOS current directory: data files and SCORES.DAT (default: .)\n"
-         "  --heap=BYTES           the size of the program's heap (default: 26624)\n"
-         "  --keys=SCRIPT          keys to press, e.g. \"@500 ENTER @4000 LEFT @9000 ESC\" (times in ms)\n"
-         "  --quit-after=MS        end the game the orderly way after MS milliseconds\n"
-         "  --screenshot=MS:FILE.png\n"
-         "                         save the picture at MS milliseconds as a PNG file (may be repeated)\n"
-         "  --trace=FILE           write a line of JSON with the game's state after every game step\n"
-         "  --help                 this text\n"
-         "  --version              the version\n"
+         "these options are the virtual PC's:\n" +
+         HelpRows() +
          "With nothing shown the script is all the input there is: unless --quit-after says otherwise, the\n"
          "game is asked to end one second after the last scripted key or screenshot. Ctrl+C ends it the\n"
          "orderly way too. In the window, Alt+Enter or F11 switches to full screen and F12 saves a screenshot\n"

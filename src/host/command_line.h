@@ -60,6 +60,9 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments);
 // "@500 ENTER @4000 LEFT @9000 ESC": the keys after an @MS are pressed at MS milliseconds, in order.
 std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error);
 
+// The names of the host options ("--video", ...), in the order --help lists them.
+std::vector<std::string_view> HostOptionNames();
+
 // The text of --help.
 std::string HostHelp(std::string_view program);
 

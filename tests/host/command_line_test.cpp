@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "support/scratch_dir.h"
@@ -104,6 +108,71 @@ TEST(CommandLine, ScreenshotsCanBeAskedForMoreThanOnce) {
   const std::vector<Screenshot> expected{{2500, "title.png"}, {0, dir.Path() / "first.PNG"}, {100, "a:b.png"}};
   EXPECT_EQ(parsed.options.screenshots, expected);
   EXPECT_EQ(parsed.options.commandTail, "");
+}
+
+TEST(CommandLine, EachOptionSetsItsOwnChoice) {
+  const test::ScratchDir dir;
+  struct Case {
+    std::string argument;
+    std::function<bool(const Options&)> set;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"--dir=" + dir.Path().string(), [&](const Options& o) { return o.directory == dir.Path(); }},
+           {"--trace=" + (dir.Path() / "trace.jsonl").string(),
+            [&](const Options& o) { return o.trace == dir.Path() / "trace.jsonl"; }},
+           {"--trace=trace.jsonl", [](const Options& o) { return o.trace == "trace.jsonl"; }},
+           {"--keys=@10 ESC", [](const Options& o) { return o.keys == std::vector<ScriptedKey>{{10, 0x011B}}; }},
+           {"--keys=", [](const Options& o) { return o.keys.empty(); }},
+           {"--quit-after=0", [](const Options& o) { return o.quitAfterMs == 0u; }},
+           {"--clock=fast", [](const Options& o) { return o.clock == pc::ClockMode::fast; }},
+           {"--heap=0", [](const Options& o) { return o.heapSize == 0u; }},
+           {"--help", [](const Options& o) { return o.help && !o.version; }},
+           {"--version", [](const Options& o) { return o.version && !o.help; }},
+       }) {
+    const ParseResult parsed = Parse({c.argument});
+    ASSERT_EQ(parsed.error, "") << c.argument;
+    EXPECT_TRUE(c.set(parsed.options)) << c.argument;
+    // Only --quit-after ends the game on its own.
+    EXPECT_EQ(parsed.options.quitAfterMs.has_value(), c.argument.starts_with("--quit-after")) << c.argument;
+  }
+}
+
+// The first word of every line of --help that starts with an option, and the options in the first column of
+// README.md's table of host options.
+std::vector<std::string> OptionsInHelp(const std::string& help) {
+  std::vector<std::string> names;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("  --")) names.push_back(line.substr(2, line.find_first_of("= ", 2) - 2));
+  }
+  return names;
+}
+
+std::set<std::string> OptionsInReadme(std::istream& readme) {
+  std::set<std::string> names;
+  bool hostOptions = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("## ")) hostOptions = line == "## Host options";
+    if (!hostOptions || !line.starts_with("| `--")) continue;
+    const std::string cell = line.substr(0, line.find(" | "));
+    for (size_t open = cell.find('`'); open != std::string::npos;) {
+      const size_t close = cell.find('`', open + 1);
+      const std::string option = cell.substr(open + 1, close - open - 1);
+      names.insert(option.substr(0, option.find('=')));
+      open = close == std::string::npos ? close : cell.find('`', close + 1);
+    }
+  }
+  return names;
+}
+
+TEST(CommandLine, HelpAndTheReadmeListTheSameOptions) {
+  const std::vector<std::string_view> table = HostOptionNames();
+  const std::vector<std::string> inOrder(table.begin(), table.end());
+  EXPECT_EQ(OptionsInHelp(HostHelp("zuba")), inOrder);
+
+  std::ifstream readme(ZUBA_README);
+  ASSERT_TRUE(readme) << ZUBA_README;
+  EXPECT_EQ(OptionsInReadme(readme), std::set<std::string>(table.begin(), table.end()));
 }
 
 TEST(KeyScript, KeysAreBiosWordsAtTheirTimes) {
