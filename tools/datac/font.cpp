@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 namespace datac {
 namespace {
@@ -74,24 +75,15 @@ std::optional<std::string> Misfit(int character, const Glyph& glyph) {
 FontResult CompileFont(std::string_view source) {
   FontResult result;
   const auto problem = [&](size_t line, std::string what) { result.problems.push_back({line, std::move(what)}); };
-  const std::vector<SourceLine> lines = MeaningfulLines(source);
   std::array<std::optional<Glyph>, GLYPHS> glyphs;
 
-  for (size_t i = 0; i < lines.size();) {
-    const SourceLine& headerLine = lines[i++];
-    std::string headerProblem;
-    const std::optional<Header> header = ReadHeader(Words(headerLine.text), headerProblem);
-    if (!header) {
-      problem(headerLine.number, headerProblem);
-      while (i < lines.size() && !lines[i].text.starts_with("glyph")) ++i;
-      continue;
-    }
-    Glyph glyph{.width = header->width, .line = headerLine.number};
+  const auto readGlyph = [&](const SourceLine& headerLine, const Header& header, std::span<const SourceLine> rows) {
+    Glyph glyph{.width = header.width, .line = headerLine.number};
     bool whole = true;
-    for (int row = 0; i < lines.size() && !lines[i].text.starts_with("glyph"); ++row) {
-      const SourceLine& art = lines[i++];
+    for (size_t row = 0; row < rows.size(); ++row) {
+      const SourceLine& art = rows[row];
       if (row == GLYPH_ROWS) {
-        problem(art.number, Name(header->character) + " has more than " + std::to_string(GLYPH_ROWS) + " rows");
+        problem(art.number, Name(header.character) + " has more than " + std::to_string(GLYPH_ROWS) + " rows");
         whole = false;
       }
       if (art.text.size() > GLYPH_COLUMNS) {
@@ -107,18 +99,19 @@ FontResult CompileFont(std::string_view source) {
       }
       if (!whole) continue;
       for (size_t column = 0; column < art.text.size(); ++column) {
-        if (art.text[column] == INK) glyph.rows[static_cast<size_t>(row)] |= static_cast<uint8_t>(0x80 >> column);
+        if (art.text[column] == INK) glyph.rows[row] |= static_cast<uint8_t>(0x80 >> column);
       }
     }
-    if (!whole) continue;
-    std::optional<Glyph>& slot = glyphs[static_cast<size_t>(header->character)];
+    if (!whole) return;
+    std::optional<Glyph>& slot = glyphs[static_cast<size_t>(header.character)];
     if (slot) {
-      problem(headerLine.number, Name(header->character) + " again (first on line " + std::to_string(slot->line) + ")");
-    } else if (const std::optional<std::string> misfit = Misfit(header->character, glyph)) {
+      problem(headerLine.number, Name(header.character) + " again (first on line " + std::to_string(slot->line) + ")");
+    } else if (const std::optional<std::string> misfit = Misfit(header.character, glyph)) {
       problem(headerLine.number, *misfit);
     }
     slot = glyph;
-  }
+  };
+  ReadSections(source, "glyph", ANY_ROWS, result.problems, ReadHeader, readGlyph);
   // A lower-case letter without a glyph of its own is covered by its capital, which must be there.
   for (int character = FIRST_PRINTABLE; character <= LAST_PRINTABLE; ++character) {
     const bool lower = character >= 'a' && character <= 'z';

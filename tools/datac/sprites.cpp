@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "datac/images.h"
 
@@ -48,48 +49,38 @@ std::string RangeText(int first, int last) {
 SpritesResult CompileSprites(std::string_view source) {
   SpritesResult result;
   const auto problem = [&](size_t line, std::string what) { result.problems.push_back({line, std::move(what)}); };
-  const std::vector<SourceLine> lines = MeaningfulLines(source);
   std::vector<std::optional<Picture>> frames(FRAME_COUNT);
   std::vector<size_t> frameLines(FRAME_COUNT, 0);
 
-  for (size_t i = 0; i < lines.size();) {
-    const SourceLine& headerLine = lines[i++];
-    std::string headerProblem;
-    const std::optional<Range> range = ReadHeader(Words(headerLine.text), headerProblem);
-    if (!range) {
-      problem(headerLine.number, headerProblem);
-      while (i < lines.size() && !lines[i].text.starts_with("frames")) ++i;  // its rows
-      continue;
-    }
-    const size_t count = static_cast<size_t>(range->last - range->first + 1);
+  const auto readSheet = [&](const SourceLine& headerLine, const Range& range, std::span<const SourceLine> rows) {
+    const size_t count = static_cast<size_t>(range.last - range.first + 1);
     std::vector<Picture> pictures(count, Picture(SPRITE_PIXELS, SPRITE_PIXELS));
     bool whole = true;
-    for (int y = 0; y < SPRITE_PIXELS; ++y) {
-      if (i == lines.size() || lines[i].text.starts_with("frames")) {
-        problem(headerLine.number, "the sheet of " + RangeText(range->first, range->last) + " has " +
-                                       std::to_string(y) + " rows where it needs " + std::to_string(SPRITE_PIXELS));
-        whole = false;
-        break;
-      }
-      const SourceLine& row = lines[i++];
+    for (size_t y = 0; y < rows.size() && whole; ++y) {
+      const SourceLine& row = rows[y];
       const std::vector<std::string_view> words = Words(row.text);
-      if (!whole) continue;  // the rest of a broken sheet is read past
       if (words.size() != count) {
         problem(row.number, "a row with " + std::to_string(words.size()) + " of the sheet's " + std::to_string(count) +
                                 " pictures");
         whole = false;
       }
       for (size_t k = 0; k < words.size() && whole; ++k) {
-        if (const std::optional<std::string> bad = ReadArtRow(words[k], y, pictures[k])) {
+        if (const std::optional<std::string> bad = ReadArtRow(words[k], static_cast<int>(y), pictures[k])) {
           problem(row.number,
-                  RangeText(range->first + static_cast<int>(k), range->first + static_cast<int>(k)) + ": " + *bad);
+                  RangeText(range.first + static_cast<int>(k), range.first + static_cast<int>(k)) + ": " + *bad);
           whole = false;
         }
       }
     }
-    if (!whole) continue;
+    if (rows.size() < SPRITE_PIXELS) {
+      problem(headerLine.number, "the sheet of " + RangeText(range.first, range.last) + " has " +
+                                     std::to_string(rows.size()) + " rows where it needs " +
+                                     std::to_string(SPRITE_PIXELS));
+      return;
+    }
+    if (!whole) return;
     for (size_t k = 0; k < count; ++k) {
-      const int frame = range->first + static_cast<int>(k);
+      const int frame = range.first + static_cast<int>(k);
       if (frames[static_cast<size_t>(frame)]) {
         problem(headerLine.number, RangeText(frame, frame) + " again (first on line " +
                                        std::to_string(frameLines[static_cast<size_t>(frame)]) + ")");
@@ -99,7 +90,8 @@ SpritesResult CompileSprites(std::string_view source) {
       frames[static_cast<size_t>(frame)] = pictures[k];
       frameLines[static_cast<size_t>(frame)] = headerLine.number;
     }
-  }
+  };
+  ReadSections(source, "frames", SPRITE_PIXELS, result.problems, ReadHeader, readSheet);
   for (const Range drawn : DRAWN) {
     for (int frame = drawn.first; frame <= drawn.last; ++frame) {
       if (frames[static_cast<size_t>(frame)]) continue;

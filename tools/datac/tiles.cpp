@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 #include "datac/images.h"
 
@@ -101,46 +102,34 @@ std::string ArmNames(uint8_t arms) {
 TilesResult CompileTiles(std::string_view source) {
   TilesResult result;
   const auto problem = [&](size_t line, std::string what) { result.problems.push_back({line, std::move(what)}); };
-  const std::vector<SourceLine> lines = MeaningfulLines(source);
   std::map<uint8_t, std::string> records;
   std::map<uint8_t, size_t> codeLines;
   std::map<Kind, size_t> kindLines;
 
-  for (size_t i = 0; i < lines.size();) {
-    const SourceLine& headerLine = lines[i++];
-    std::string headerProblem;
-    const std::optional<Header> header = ReadHeader(Words(headerLine.text), headerProblem);
-    if (!header) {
-      problem(headerLine.number, headerProblem);
-      while (i < lines.size() && !lines[i].text.starts_with("tile")) ++i;  // its rows
-      continue;
-    }
+  const auto readTile = [&](const SourceLine& headerLine, const Header& header, std::span<const SourceLine> rows) {
     Picture picture(TILE_PIXELS, TILE_PIXELS);
     bool whole = true;
-    for (int y = 0; y < TILE_PIXELS; ++y) {
-      if (i == lines.size() || lines[i].text.starts_with("tile")) {
-        problem(headerLine.number, "tile " + std::to_string(header->code) + " has " + std::to_string(y) +
-                                       " rows where it needs " + std::to_string(TILE_PIXELS));
-        whole = false;
-        break;
-      }
-      const SourceLine& row = lines[i++];
-      if (!whole) continue;  // the rest of a broken tile is read past
-      if (const std::optional<std::string> bad = ReadArtRow(row.text, y, picture)) {
-        problem(row.number, *bad);
+    for (size_t y = 0; y < rows.size() && whole; ++y) {
+      if (const std::optional<std::string> bad = ReadArtRow(rows[y].text, static_cast<int>(y), picture)) {
+        problem(rows[y].number, *bad);
         whole = false;
       }
     }
-    if (!whole) continue;
+    if (rows.size() < TILE_PIXELS) {
+      problem(headerLine.number, "tile " + std::to_string(header.code) + " has " + std::to_string(rows.size()) +
+                                     " rows where it needs " + std::to_string(TILE_PIXELS));
+      return;
+    }
+    if (!whole) return;
 
     const size_t number = headerLine.number;
-    if (codeLines.contains(header->code)) {
-      problem(number, "tile " + std::to_string(header->code) + " again (first on line " +
-                          std::to_string(codeLines[header->code]) + ")");
-      continue;
+    if (codeLines.contains(header.code)) {
+      problem(number, "tile " + std::to_string(header.code) + " again (first on line " +
+                          std::to_string(codeLines[header.code]) + ")");
+      return;
     }
-    codeLines[header->code] = number;
-    const bool wall = header->kind == Kind::WALL;
+    codeLines[header.code] = number;
+    const bool wall = header.kind == Kind::WALL;
     for (const int8_t pixel : picture.pixels) {
       if (pixel == TRANSPARENT || pixel == 0 || Whitens(pixel) == wall) continue;  // black stays black
       problem(number, wall ? "a wall pixel in colour " + std::to_string(pixel) +
@@ -150,26 +139,27 @@ TilesResult CompileTiles(std::string_view source) {
       break;
     }
     if (wall) {
-      std::optional<uint8_t>& slot = result.legend.walls[header->arms];
+      std::optional<uint8_t>& slot = result.legend.walls[header.arms];
       if (slot) {
-        problem(number, "a second tile for a wall with " + ArmNames(header->arms) + " (the first is tile " +
+        problem(number, "a second tile for a wall with " + ArmNames(header.arms) + " (the first is tile " +
                             std::to_string(*slot) + ")");
       }
-      slot = header->code;
-    } else if (kindLines.contains(header->kind)) {
+      slot = header.code;
+    } else if (kindLines.contains(header.kind)) {
       problem(number, "a second " + std::string(Words(headerLine.text)[2]) + " tile (the first is on line " +
-                          std::to_string(kindLines[header->kind]) + ")");
+                          std::to_string(kindLines[header.kind]) + ")");
     } else {
-      kindLines[header->kind] = number;
-      if (header->kind == Kind::DOOR) result.legend.door = header->code;
+      kindLines[header.kind] = number;
+      if (header.kind == Kind::DOOR) result.legend.door = header.code;
       for (const FixedCode& fixed : FIXED_CODES) {
-        if (fixed.kind == header->kind && fixed.code != header->code) {
+        if (fixed.kind == header.kind && fixed.code != header.code) {
           problem(number, "the game draws the " + std::string(fixed.name) + " as tile " + std::to_string(fixed.code));
         }
       }
     }
-    records[header->code] = PackImage(picture);
-  }
+    records[header.code] = PackImage(picture);
+  };
+  ReadSections(source, "tile", TILE_PIXELS, result.problems, ReadHeader, readTile);
   for (const FixedCode& fixed : FIXED_CODES) {
     if (!kindLines.contains(fixed.kind)) problem(0, "no " + std::string(fixed.name) + " tile");
   }
