@@ -56,7 +56,8 @@ void DeathSequence() {
   WaitFrames(45);
   RestoreBlock(x, y);
   ShowSpriteBlock(x, y);
-  --gameState.lives;
+  // ESC in the points pause of this very step has already ended the game: a catch then is its end, not a life.
+  if (gameState.lives > 0) --gameState.lives;
   DrawLives();
   if (gameState.lives > 0) {
     ResetActors();

@@ -169,6 +169,11 @@ uint16_t Random(uint16_t n) {
 
 void SetRandomSeed(uint32_t value) { seed = value; }
 
+bool LeavingByTheDoor(const Ghost& ghost) {
+  const Sprite& s = *ghost.sprite;
+  return ghost.direction == UP && s.x == DOOR_X && s.y > DOOR_Y && s.y < HOUSE_TOP;
+}
+
 void CreateGhost(Ghost& ghost, uint16_t number) {
   ghost.number = number;
   ghost.sprite = &AddSprite(0, 0, 0, 5, spritesFile);
@@ -218,7 +223,7 @@ void GhostStep(Ghost& ghost) {
   if (ghost.inHouse) {
     HouseStep(ghost, s);
   } else {
-    TunnelWrap(s, ghost.direction);
+    const bool wrapped = TunnelWrap(s, ghost.direction);
     int16_t speed = 1;
     bool entering = false;
     const Sprite& p = *player.sprite;
@@ -250,7 +255,7 @@ void GhostStep(Ghost& ghost) {
     if (!entering) Decide(ghost, s, place, open, target, r);
     const bool onTunnelStretch = s.y == TUNNEL_Y && (s.x < 18 || s.x > 62);
     const bool held = ghost.moveToggle && (ghost.state == GHOST_FRIGHTENED || onTunnelStretch);
-    if (!held) MoveActor(s, ghost.direction, place, open.Open(ghost.direction) || entering, speed);
+    if (!held && !wrapped) MoveActor(s, ghost.direction, place, open.Open(ghost.direction) || entering, speed);
   }
 
   s.frame = FrameOf(ghost);

@@ -40,6 +40,9 @@ inline constexpr std::array<ModeSchedule, 3> MODE_SCHEDULES{{
     {{{0, 300}, {1, 1200}, {0, 300}, {1, 1200}, {0, 300}, {1, 65535}, {0, 1}, {1, 0}}},
 }};
 
+// Between the house and the corridor above it, on the way out: the door behind it is shut to it.
+bool LeavingByTheDoor(const Ghost& ghost);
+
 // The constructor: the ghost's sprite joins the sprite list and the ghost goes to its start.
 void CreateGhost(Ghost& ghost, uint16_t number);
 void GhostReset(Ghost& ghost);

@@ -60,16 +60,20 @@ void BuildMazeGrid() {
   }
 }
 
-void TunnelWrap(Sprite& sprite, uint16_t direction) {
+bool TunnelWrap(Sprite& sprite, uint16_t direction) {
   if (direction == LEFT && sprite.x == TUNNEL_LEFT_X && sprite.y == TUNNEL_Y) {
     FillBox(0, 41, 4, 45, 0);
     sprite.x = TUNNEL_RIGHT_X;
     sprite.oldX = TUNNEL_RIGHT_X;
-  } else if (direction == RIGHT && sprite.x == TUNNEL_RIGHT_X && sprite.y == TUNNEL_Y) {
+    return true;
+  }
+  if (direction == RIGHT && sprite.x == TUNNEL_RIGHT_X && sprite.y == TUNNEL_Y) {
     FillBox(81, 41, 85, 45, 0);
     sprite.x = TUNNEL_LEFT_X;
     sprite.oldX = TUNNEL_LEFT_X;
+    return true;
   }
+  return false;
 }
 
 void BlinkEnergizers() {

@@ -68,6 +68,7 @@ bool MoveActor(Sprite& sprite, uint16_t direction, const CellPlace& place, bool 
 
 // Fills the grid from MAP.DAT: every level starts with all its dots.
 void BuildMazeGrid();
-// An actor that leaves by one end of the tunnel comes in at the other.
-void TunnelWrap(Sprite& sprite, uint16_t direction);
+// An actor that leaves by one end of the tunnel comes in at the other; true when it did. The wrap is the
+// actor's move for the step, whatever way it turns in it.
+bool TunnelWrap(Sprite& sprite, uint16_t direction);
 void BlinkEnergizers();

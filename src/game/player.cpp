@@ -1,6 +1,7 @@
 #include "game/player.h"
 
 #include "game/game_state.h"
+#include "game/ghosts.h"
 #include "game/level_table.h"
 #include "game/maze.h"
 #include "game/status_display.h"
@@ -37,7 +38,8 @@ void Energize() {
   for (Ghost& ghost : ghosts) {
     if (!ghost.inHouse && ghost.state != GHOST_EATEN) {
       ghost.state = GHOST_FRIGHTENED;
-      ghost.direction = Reverse(ghost.direction);
+      // Turned round in the door, a ghost would face the door it may not pass, and never turn back by itself.
+      if (!LeavingByTheDoor(ghost)) ghost.direction = Reverse(ghost.direction);
       ghost.blueLeft = static_cast<int16_t>(gameState.blueTimer);
     }
   }
@@ -78,7 +80,7 @@ void PlayerStep() {
   const Direction entryDirection = player.direction;
   int16_t move = 1;
 
-  TunnelWrap(sprite, player.direction);
+  const bool wrapped = TunnelWrap(sprite, player.direction);
 
   const uint8_t cell = MazeCell(place.Index());
   if (cell == DOT || cell == ENERGIZER) Eat(place);
@@ -95,8 +97,10 @@ void PlayerStep() {
 
   if (player.direction != entryDirection && player.direction != Reverse(entryDirection)) move = 2;
 
-  // Against a wall the mouth stays half open.
-  if (!MoveActor(sprite, player.direction, place, open.Open(player.direction), move)) player.animStep = 4;
+  // Against a wall the mouth stays half open. The step of a wrap goes no further, also when the player turns
+  // back in it: its place is still the cell at the edge, and the way back from there would lead off the maze.
+  const bool mayEnter = !wrapped && open.Open(player.direction);
+  if (!MoveActor(sprite, player.direction, place, mayEnter, move)) player.animStep = 4;
 
   sprite.frame = static_cast<uint16_t>(FIRST_FRAME + 4 * player.direction + player.animStep / 2);
   player.animStep = (player.animStep + 1) % 8;

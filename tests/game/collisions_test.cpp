@@ -289,6 +289,23 @@ TEST_F(CollisionTest, WithSoundOffTheDeathIsSilentAndJustAsLong) {
   EXPECT_NEAR(length, (120 + 45 + 120) * FRAME_US, FRAME_US);
 }
 
+TEST_F(CollisionTest, EscapeInThePointsPauseAndACatchInTheSameStepEndTheGame) {
+  ASSERT_EQ(PlayLevel(1, [&] {
+              gameState.lives = 2;
+              gameState.soundOn = true;  // the points sweep reads the keys
+              PutPlayer(PX, PY, LEFT, LEFT);
+              PutGhost(ghosts[0], PX, PY, LEFT, GHOST_FRIGHTENED);
+              ghosts[0].blueLeft = 5000;
+              PutGhost(ghosts[1], PX, PY, RIGHT, GHOST_CHASE);
+              machine().At(Now() + 20 * static_cast<uint64_t>(FRAME_US), [this] { machine().keyboard().Push(0x011B); });
+              CheckCollisions();
+              EXPECT_EQ(gameState.score, 200) << "the frightened ghost was eaten first";
+              EXPECT_EQ(gameState.lives, 0) << "no life below none";
+              EXPECT_TRUE(Shows(26, 40, 62, 47, 14)) << "GAME OVER";
+            }),
+            0);
+}
+
 TEST_F(CollisionTest, TheLastLifeLostShowsGameOverFor240Frames) {
   std::optional<uint64_t> gameOverShown;
   bool readyShown = false;

@@ -184,6 +184,37 @@ INSTANTIATE_TEST_SUITE_P(Tunnel, PlayerTunnelTest,
                                            TunnelCase{"RightEnd", 81, RIGHT, 27, 0, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Turning back in the very step of the wrap: the wrap is that step's move, and the way back starts from the end
+// the player came out at, through the tunnel again.
+struct TunnelTurnCase {
+  const char* name;
+  int16_t x;
+  Direction direction;
+  std::array<int16_t, 3> steps;  // x after each of three steps
+};
+
+void PrintTo(const TunnelTurnCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayerTunnelTurnTest : public PlayerTest, public ::testing::WithParamInterface<TunnelTurnCase> {};
+
+TEST_P(PlayerTunnelTurnTest, TurningBackInTheWrapNeverLeavesTheMaze) {
+  const TunnelTurnCase& c = GetParam();
+  ASSERT_EQ(PlayLevel(1, [&] {
+              PutPlayer(c.x, TUNNEL_Y, c.direction, Reverse(c.direction));
+              for (size_t step = 0; step < c.steps.size(); ++step) {
+                PlayerStep();
+                EXPECT_EQ(player.sprite->x, c.steps[step]) << "step " << step + 1;
+                EXPECT_EQ(player.direction, Reverse(c.direction));
+              }
+            }),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tunnel, PlayerTunnelTurnTest,
+                         ::testing::Values(TunnelTurnCase{"LeftEnd", 0, LEFT, {81, 0, 1}},
+                                           TunnelTurnCase{"RightEnd", 81, RIGHT, {0, 81, 80}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BlipCase {
   const char* name;
   uint16_t device;
@@ -293,6 +324,24 @@ TEST_F(PlayerTest, AnEnergizerFrightensAndReversesTheGhostsOutsideTheHouse) {
               EXPECT_EQ(ghosts[3].state, GHOST_EATEN) << "eyes are left alone";
               EXPECT_EQ(ghosts[3].direction, RIGHT);
               EXPECT_EQ(ghosts[3].blueLeft, 7);
+            }),
+            0);
+}
+
+TEST_F(PlayerTest, AGhostWalkingOutThroughTheDoorIsFrightenedButNotTurnedBack) {
+  ASSERT_EQ(PlayLevel(1, [] {
+              // On its way out, three pixels below the corridor above the door; the house is behind it.
+              PutGhost(ghosts[1], 40, 35, UP, GHOST_CHASE);
+              PutPlayer(3, 68, LEFT, LEFT);
+              PlayerStep();
+              EXPECT_EQ(ghosts[1].state, GHOST_FRIGHTENED);
+              EXPECT_EQ(ghosts[1].direction, UP);
+              EXPECT_EQ(ghosts[1].blueLeft, 1320);
+              // Frightened, it moves in every other step: out of the door and away along the corridor.
+              for (int step = 0; step < 12; ++step) GhostStep(ghosts[1]);
+              const Sprite& s = *ghosts[1].sprite;
+              EXPECT_EQ(s.y, 32) << "on the corridor above the door";
+              EXPECT_NE(s.x, 40) << "and gone on along it";
             }),
             0);
 }
