@@ -18,7 +18,7 @@ Machine::Machine(MachineOptions options)
       pit_(clock_),
       bios_(options_.profile),
       heap_(options_.heapSize),
-      dos_(*this, options_.directory, options_.commandTail, options_.console),
+      dos_(*this, bios_, keyboard_, heap_, profile(), options_.directory, options_.commandTail, options_.console),
       display_(MakeDisplay(options_.profile, clock_, displayMemory_)) {
   bus_.Attach(0x40, 0x43, pit_);
   bus_.Attach(0x70, 0x70, nmiMask_);
@@ -30,8 +30,8 @@ Machine::~Machine() {
   if (current == this) current = nullptr;
 }
 
-void Machine::Poll(uint64_t cost) {
-  clock_.Advance(cost);
+void Machine::Poll() {
+  clock_.Advance(1);
   clock_.Follow();
   Deliver();
 }

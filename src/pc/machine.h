@@ -17,6 +17,7 @@
 #include "pc/heap.h"
 #include "pc/keyboard.h"
 #include "pc/pit.h"
+#include "pc/poll_points.h"
 #include "pc/profile.h"
 #include "pc/registers.h"
 
@@ -56,7 +57,7 @@ using TraceSink = std::function<void(std::string_view)>;
 
 // The whole virtual PC. While one exists it is the machine that the free functions below, the DOS services and
 // the run-time act on.
-class Machine {
+class Machine final : public PollPoints {
  public:
   explicit Machine(MachineOptions options);
   ~Machine();
@@ -81,13 +82,10 @@ class Machine {
   void SetTrace(TraceSink trace) { trace_ = std::move(trace); }
   const TraceSink& trace() const { return trace_; }
 
-  // A poll point, where every call of the program into the machine passes: time moves on by `cost` microseconds
-  // and whatever has fallen due happens (timer interrupts, the host's timed events).
-  void Poll(uint64_t cost = 1);
-  // Gives the host a chance to take input.
-  void PollHost();
-  // Waits for the next interrupt or timed event, like a HLT instruction; never longer than kLongestIdle.
-  void Idle();
+  // Every call of the program into the machine passes a poll point. Idle waits no longer than kLongestIdle.
+  void Poll() override;
+  void PollHost() override;
+  void Idle() override;
 
   // A software interrupt of the program into the BIOS (INT 10h, 15h); a poll point.
   void Interrupt(uint8_t number, Registers& registers);
