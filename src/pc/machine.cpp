@@ -57,6 +57,14 @@ void Machine::Interrupt(uint8_t number, Registers& registers) {
   }
 }
 
+void Machine::Trace(std::string_view fields) const {
+  if (!trace_) return;
+  std::string line = "{\"ms\":" + std::to_string(clock_.Now() / 1000) + ",";
+  line += fields;
+  line += "}\n";
+  trace_(line);
+}
+
 void Machine::At(uint64_t time, std::function<void()> event) {
   events_.push({time, eventOrder_++, std::move(event)});
 }
@@ -162,10 +170,8 @@ void Interrupt(uint8_t number, Registers& registers) { Current().Interrupt(numbe
 
 DisplayMemory VideoMemory() { return Current().displayMemory(); }
 
-bool Tracing() { return static_cast<bool>(Current().trace()); }
+bool Tracing() { return Current().Tracing(); }
 
-void Trace(std::string_view line) {
-  if (const TraceSink& trace = Current().trace()) trace(line);
-}
+void Trace(std::string_view fields) { Current().Trace(fields); }
 
 }  // namespace pc
