@@ -17,22 +17,22 @@ std::string Field(const char* name, long value) { return "\"" + std::string(name
 void TraceGameStep() {
   if (!pc::Tracing()) return;
   const Sprite& p = *player.sprite;
-  std::string line = "{" + Field("ms", static_cast<long>(pc::Current().clock().Now() / 1000)) + "," +
-                     Field("level", gameState.level) + "," + Field("score", gameState.score) + "," +
-                     Field("lives", gameState.lives) + "," + Field("dotsLeft", gameState.dotsLeft) + "," +
-                     Field("currentMode", gameState.currentMode) + "," +
-                     Field("scheduleIndex", gameState.scheduleIndex) + "," + Field("blueTimer", gameState.blueTimer) +
-                     ",\"player\":{" + Field("x", p.x) + "," + Field("y", p.y) + "," +
-                     Field("direction", player.direction) + "," + Field("wantedDirection", player.wantedDirection) +
-                     "},\"ghosts\":[";
+  // The machine puts the time in front.
+  std::string fields = Field("level", gameState.level) + "," + Field("score", gameState.score) + "," +
+                       Field("lives", gameState.lives) + "," + Field("dotsLeft", gameState.dotsLeft) + "," +
+                       Field("currentMode", gameState.currentMode) + "," +
+                       Field("scheduleIndex", gameState.scheduleIndex) + "," +
+                       Field("blueTimer", gameState.blueTimer) + ",\"player\":{" + Field("x", p.x) + "," +
+                       Field("y", p.y) + "," + Field("direction", player.direction) + "," +
+                       Field("wantedDirection", player.wantedDirection) + "},\"ghosts\":[";
   for (const Ghost& ghost : ghosts) {
     const Sprite& g = *ghost.sprite;
-    if (ghost.number != 0) line += ",";
-    line += "{" + Field("x", g.x) + "," + Field("y", g.y) + "," + Field("direction", ghost.direction) + "," +
-            Field("state", ghost.state) + "," + Field("dotCounter", ghost.dotCounter) + "}";
+    if (ghost.number != 0) fields += ",";
+    fields += "{" + Field("x", g.x) + "," + Field("y", g.y) + "," + Field("direction", ghost.direction) + "," +
+              Field("state", ghost.state) + "," + Field("dotCounter", ghost.dotCounter) + "}";
   }
   const Sprite& b = *bonusItem.sprite;
-  line += "],\"bonus\":{" + Field("x", b.x) + "," + Field("y", b.y) + "," + Field("frame", b.frame) + "," +
-          Field("timer", bonusItem.timer) + "}}\n";
-  pc::Trace(line);
+  fields += "],\"bonus\":{" + Field("x", b.x) + "," + Field("y", b.y) + "," + Field("frame", b.frame) + "," +
+            Field("timer", bonusItem.timer) + "}";
+  pc::Trace(fields);
 }

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "pc/machine.h"
-
 namespace pc {
 namespace {
 
@@ -49,8 +47,13 @@ size_t WriteToStandardOutput(std::string_view text) {
 
 }  // namespace
 
-Dos::Dos(Machine& machine, std::filesystem::path directory, std::string commandTail, ConsoleSink console)
+Dos::Dos(PollPoints& machine, Bios& bios, KeyboardBuffer& keyboard, const Heap& heap, const ProfileInfo& profile,
+         std::filesystem::path directory, std::string commandTail, ConsoleSink console)
     : machine_(machine),
+      bios_(bios),
+      keyboard_(keyboard),
+      heap_(heap),
+      profile_(profile),
       directory_(std::move(directory)),
       commandTail_(std::move(commandTail)),
       console_(console ? std::move(console) : ConsoleSink(WriteToStandardOutput)) {
@@ -88,8 +91,8 @@ uint8_t Dos::ReadKey() {
     pendingScanCode_.reset();
     return scanCode;
   }
-  while (machine_.keyboard().Empty()) machine_.Idle();
-  const uint16_t key = *machine_.keyboard().Pop();
+  while (keyboard_.Empty()) machine_.Idle();
+  const uint16_t key = *keyboard_.Pop();
   if ((key & 0xFF) == 0) {
     pendingScanCode_ = static_cast<uint8_t>(key >> 8);
     return 0;
@@ -100,24 +103,24 @@ uint8_t Dos::ReadKey() {
 bool Dos::KeyReady() {
   machine_.Poll();
   machine_.PollHost();
-  return pendingScanCode_.has_value() || !machine_.keyboard().Empty();
+  return pendingScanCode_.has_value() || !keyboard_.Empty();
 }
 
 void Dos::SetVector(uint8_t number, InterruptHandler handler) {
   machine_.Poll();
-  machine_.bios().SetVector(number, handler);
+  bios_.SetVector(number, handler);
 }
 
 InterruptHandler Dos::GetVector(uint8_t number) {
   machine_.Poll();
-  return machine_.bios().Vector(number);
+  return bios_.Vector(number);
 }
 
 uint16_t Dos::LargestFreeParagraphs() {
   machine_.Poll();
-  const uint32_t heapParagraphs = (machine_.heap().Size() + 15) / 16;
+  const uint32_t heapParagraphs = (heap_.Size() + 15) / 16;
   const uint32_t end = kProgramSegment + kImageParagraphs + kStackBytes / 16 + heapParagraphs;
-  const uint32_t top = machine_.profile().memoryTopSegment;
+  const uint32_t top = profile_.memoryTopSegment;
   return static_cast<uint16_t>(top > end ? top - end : 0);
 }
 

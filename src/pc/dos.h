@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "pc/bios.h"
+#include "pc/heap.h"
+#include "pc/keyboard.h"
+#include "pc/poll_points.h"
+#include "pc/profile.h"
 
 namespace pc {
-
-class Machine;
 
 // Takes console output and answers how many of its bytes were written.
 using ConsoleSink = std::function<size_t(std::string_view)>;
@@ -36,12 +38,15 @@ constexpr uint16_t kImageParagraphs = 0x0910;  // the PSP with the code and data
 constexpr uint16_t kStackBytes = 3072;
 
 // DOS (INT 21h) as far as the program uses it. Files live in one host directory, the DOS current directory;
-// names are matched without regard to letter case, as DOS does.
+// names are matched without regard to letter case, as DOS does. Every call is a poll point of the machine; the
+// keys come from the BIOS keyboard buffer, the vectors from the BIOS, and the free memory is what the machine's
+// memory leaves above the program and its heap.
 class Dos {
  public:
   static constexpr uint16_t kConsoleHandle = 1;
 
-  Dos(Machine& machine, std::filesystem::path directory, std::string commandTail, ConsoleSink console);
+  Dos(PollPoints& machine, Bios& bios, KeyboardBuffer& keyboard, const Heap& heap, const ProfileInfo& profile,
+      std::filesystem::path directory, std::string commandTail, ConsoleSink console);
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -95,7 +100,11 @@ class Dos {
   Result Adopt(int fd, std::filesystem::path replaces = {});
   bool Finish(uint16_t handle);  // closes the handle; false when that failed
 
-  Machine& machine_;
+  PollPoints& machine_;
+  Bios& bios_;
+  KeyboardBuffer& keyboard_;
+  const Heap& heap_;
+  const ProfileInfo& profile_;
   std::filesystem::path directory_;
   std::string commandTail_;
   ConsoleSink console_;

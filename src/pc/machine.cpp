@@ -18,7 +18,7 @@ Machine::Machine(MachineOptions options)
       pit_(clock_),
       bios_(options_.profile),
       heap_(options_.heapSize),
-      dos_(*this, options_.directory, options_.commandTail, options_.console),
+      dos_(*this, bios_, keyboard_, heap_, profile(), options_.directory, options_.commandTail, options_.console),
       display_(MakeDisplay(options_.profile, clock_, displayMemory_)) {
   bus_.Attach(0x40, 0x43, pit_);
   bus_.Attach(0x70, 0x70, nmiMask_);
@@ -30,8 +30,8 @@ Machine::~Machine() {
   if (current == this) current = nullptr;
 }
 
-void Machine::Poll(uint64_t cost) {
-  clock_.Advance(cost);
+void Machine::Poll() {
+  clock_.Advance(1);
   clock_.Follow();
   Deliver();
 }
@@ -55,6 +55,14 @@ void Machine::Interrupt(uint8_t number, Registers& registers) {
     default:
       break;
   }
+}
+
+void Machine::Trace(std::string_view fields) const {
+  if (!trace_) return;
+  std::string line = "{\"ms\":" + std::to_string(clock_.Now() / 1000) + ",";
+  line += fields;
+  line += "}\n";
+  trace_(line);
 }
 
 void Machine::At(uint64_t time, std::function<void()> event) {
@@ -162,10 +170,8 @@ void Interrupt(uint8_t number, Registers& registers) { Current().Interrupt(numbe
 
 DisplayMemory VideoMemory() { return Current().displayMemory(); }
 
-bool Tracing() { return static_cast<bool>(Current().trace()); }
+bool Tracing() { return Current().Tracing(); }
 
-void Trace(std::string_view line) {
-  if (const TraceSink& trace = Current().trace()) trace(line);
-}
+void Trace(std::string_view fields) { Current().Trace(fields); }
 
 }  // namespace pc

@@ -17,6 +17,7 @@
 #include "pc/heap.h"
 #include "pc/keyboard.h"
 #include "pc/pit.h"
+#include "pc/poll_points.h"
 #include "pc/profile.h"
 #include "pc/registers.h"
 
@@ -51,12 +52,12 @@ struct MachineOptions {
   ConsoleSink console;      // where console output goes; standard output when empty
 };
 
-// Takes the program's trace lines (one line of its state per game step).
+// Takes the program's trace, a line of JSON at a time (one line of its state per game step).
 using TraceSink = std::function<void(std::string_view)>;
 
 // The whole virtual PC. While one exists it is the machine that the free functions below, the DOS services and
 // the run-time act on.
-class Machine {
+class Machine final : public PollPoints {
  public:
   explicit Machine(MachineOptions options);
   ~Machine();
@@ -79,15 +80,15 @@ class Machine {
   void SetHost(Host* host) { host_ = host; }
   // No trace while it is empty.
   void SetTrace(TraceSink trace) { trace_ = std::move(trace); }
-  const TraceSink& trace() const { return trace_; }
+  bool Tracing() const { return static_cast<bool>(trace_); }
+  // Hands the trace a line of JSON made of the emulated milliseconds since power on, as "ms", and the program's
+  // `fields` after them.
+  void Trace(std::string_view fields) const;
 
-  // A poll point, where every call of the program into the machine passes: time moves on by `cost` microseconds
-  // and whatever has fallen due happens (timer interrupts, the host's timed events).
-  void Poll(uint64_t cost = 1);
-  // Gives the host a chance to take input.
-  void PollHost();
-  // Waits for the next interrupt or timed event, like a HLT instruction; never longer than kLongestIdle.
-  void Idle();
+  // Every call of the program into the machine passes a poll point. Idle waits no longer than kLongestIdle.
+  void Poll() override;
+  void PollHost() override;
+  void Idle() override;
 
   // A software interrupt of the program into the BIOS (INT 10h, 15h); a poll point.
   void Interrupt(uint8_t number, Registers& registers);
@@ -143,9 +144,10 @@ void Idle();
 void Interrupt(uint8_t number, Registers& registers);
 // Display memory at B800:0000, written and read directly like any memory.
 DisplayMemory VideoMemory();
-// Whether someone follows the program's trace, and a line for it. Neither costs emulated time: the trace is
-// the host's view into the program, not something the program does on its machine.
+// Whether someone follows the program's trace, and the fields of a line for it, which the machine stamps with
+// the time (Machine::Trace). Neither costs emulated time: the trace is the host's view into the program, not
+// something the program does on its machine.
 bool Tracing();
-void Trace(std::string_view line);
+void Trace(std::string_view fields);
 
 }  // namespace pc

@@ -29,6 +29,7 @@ void Pit::Out(uint16_t port, uint8_t value) {
   } else if (port >= 0x40 && port <= 0x42) {
     WriteCount(channels_[port - 0x40], value);
   }
+  nextTimerInterrupt_ = Due(channels_[0]);
 }
 
 void Pit::WriteControl(uint8_t value) {
@@ -80,10 +81,7 @@ void Pit::LoadCount(Channel& channel, uint32_t count) {
   }
 }
 
-uint64_t Pit::NextTimerInterrupt() const {
-  const Channel& channel = channels_[0];
-  return channel.counting ? MicrosecondsFor(channel.nextClock) : kNever;
-}
+uint64_t Pit::Due(const Channel& channel) { return channel.counting ? MicrosecondsFor(channel.nextClock) : kNever; }
 
 void Pit::TimerInterruptTaken() {
   Channel& channel = channels_[0];
@@ -94,6 +92,7 @@ void Pit::TimerInterruptTaken() {
   channel.nextClock += channel.divisor;
   // The one-shot modes interrupt once per count.
   if (!Periodic(channel)) channel.counting = false;
+  nextTimerInterrupt_ = Due(channel);
 }
 
 }  // namespace pc

@@ -24,8 +24,10 @@ class Pit : public Device {
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
 
-  // Emulated time of the next channel 0 interrupt, kNever while the channel waits for its count.
-  uint64_t NextTimerInterrupt() const;
+  // Emulated time of the next channel 0 interrupt, kNever while the channel waits for its count. The machine
+  // asks at every poll point, so the answer is kept ready: it only moves when the timer is programmed or an
+  // interrupt is taken.
+  uint64_t NextTimerInterrupt() const { return nextTimerInterrupt_; }
   void TimerInterruptTaken();
 
   // The divisor a channel counts with: 1 to 65536.
@@ -44,12 +46,15 @@ class Pit : public Device {
   };
 
   static bool Periodic(const Channel& channel);
+  // When the channel's next terminal count comes, in emulated time.
+  static uint64_t Due(const Channel& channel);
   void WriteControl(uint8_t value);
   void WriteCount(Channel& channel, uint8_t value);
   void LoadCount(Channel& channel, uint32_t count);
 
   const Clock& clock_;
   std::array<Channel, 3> channels_;
+  uint64_t nextTimerInterrupt_ = Due(channels_[0]);
 };
 
 }  // namespace pc

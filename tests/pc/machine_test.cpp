@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -257,6 +259,21 @@ TEST_F(MachineTimeTest, TheLastMachineMadeIsTheCurrentOne) {
   pc::Machine& m = Boot(options);
   EXPECT_EQ(&pc::Current(), &m);
   EXPECT_EQ(pc::Current().profile().profile, pc::Profile::cga);
+}
+
+TEST_F(MachineTimeTest, TheTraceTakesLinesStampedWithTheTimeAndCostsNone) {
+  pc::Machine& m = Boot();
+  EXPECT_FALSE(pc::Tracing());
+  pc::Trace("\"lost\":1");  // nobody follows the trace yet
+
+  std::vector<std::string> lines;
+  m.SetTrace([&lines](std::string_view line) { lines.emplace_back(line); });
+  EXPECT_TRUE(pc::Tracing());
+  ASSERT_LT(m.clock().Now(), 12'345'999u);
+  m.clock().Advance(12'345'999 - m.clock().Now());
+  pc::Trace("\"a\":1,\"b\":{\"c\":[2]}");
+  EXPECT_EQ(m.clock().Now(), 12'345'999u);
+  EXPECT_EQ(lines, std::vector<std::string>{"{\"ms\":12345,\"a\":1,\"b\":{\"c\":[2]}}\n"});
 }
 
 }  // namespace

@@ -126,6 +126,45 @@ TEST_F(PitTest, OtherChannelsDoNotTouchChannelZero) {
   EXPECT_EQ(pit.Divisor(2), 0x1234u);
 }
 
+// The machine asks for the next interrupt at every port access, so the answer is kept ready; it has to follow
+// each way in which channel 0 changes, to the microsecond.
+TEST_F(PitTest, NextInterruptFollowsEveryChangeOfChannelZero) {
+  const auto at = [](uint64_t clocks) { return pc::Pit::MicrosecondsFor(clocks); };
+  EXPECT_EQ(pit.NextTimerInterrupt(), at(65536));
+
+  clock.Advance(1'000);
+  Write(0x43, {0x34});
+  EXPECT_EQ(pit.NextTimerInterrupt(), pc::Pit::kNever);
+  Write(0x40, {0x6B});
+  EXPECT_EQ(pit.NextTimerInterrupt(), pc::Pit::kNever);
+  Write(0x40, {0x13});
+  uint64_t due = pc::Pit::ClocksAt(1'000) + 4971;
+  EXPECT_EQ(pit.NextTimerInterrupt(), at(due));
+
+  // A count written while counting changes nothing until the period it ends has been taken.
+  Write(0x40, {0xA9, 0x04});
+  EXPECT_EQ(pit.NextTimerInterrupt(), at(due));
+  for (int tick = 0; tick < 2; ++tick) {
+    EXPECT_EQ(NextTick(), at(due));
+    due += 1193;
+    EXPECT_EQ(pit.NextTimerInterrupt(), at(due));
+  }
+
+  Write(0x43, {0xB6, 0x00});  // channel 2, then a latch of channel 0
+  Write(0x42, {0x34, 0x12});
+  EXPECT_EQ(pit.NextTimerInterrupt(), at(due));
+
+  // A one-shot interrupts once, then waits for its next count, which starts at once.
+  clock.Advance(500);
+  Write(0x43, {0x30});
+  Write(0x40, {0x00, 0x10});
+  const uint64_t shot = at(pc::Pit::ClocksAt(clock.Now()) + 0x1000);
+  EXPECT_EQ(NextTick(), shot);
+  EXPECT_EQ(pit.NextTimerInterrupt(), pc::Pit::kNever);
+  Write(0x40, {0x00, 0x01});
+  EXPECT_EQ(pit.NextTimerInterrupt(), at(pc::Pit::ClocksAt(clock.Now()) + 0x100));
+}
+
 struct CountCase {
   const char* name;
   uint8_t control;

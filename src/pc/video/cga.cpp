@@ -118,7 +118,7 @@ const Mc6845Board& TandyBoard() {
 }
 
 CgaClassDisplay::CgaClassDisplay(const Mc6845Board& board, const Clock& clock, DisplayMemory memory)
-    : board_(board), clock_(clock), memory_(memory), bios_(*this, board.probes, memory) {
+    : VideoAdapter(board.probes, clock, memory), board_(board) {
   for (unsigned code = 0; code < 256; ++code) {
     for (unsigned line = 0; line < kFontLines; ++line) {
       romFont_[code * kFontLines + line] =
@@ -129,38 +129,32 @@ CgaClassDisplay::CgaClassDisplay(const Mc6845Board& board, const Clock& clock, D
 
 void CgaClassDisplay::SetVideoEnabled(bool enabled) {
   enabled_ = enabled;
-  changes_.Count();
+  CountChange();
 }
 
 void CgaClassDisplay::SetGraphics(bool graphics) {
   graphics_ = graphics;
-  changes_.Count();
+  CountChange();
 }
 
 void CgaClassDisplay::SetSixteenColours(bool sixteen) {
   sixteenColours_ = sixteen;
-  changes_.Count();
+  CountChange();
 }
 
 void CgaClassDisplay::SetBlinking(bool blink) {
   blink_ = blink;
-  changes_.Count();
+  CountChange();
 }
 
 void CgaClassDisplay::SetPaletteMask(uint8_t mask) {
   paletteMask_ = mask & 0x0F;
-  changes_.Count();
+  CountChange();
 }
 
 void CgaClassDisplay::SetPaletteEntry(uint8_t colour, uint8_t value) {
   palette_[colour & 0x0F] = value & 0x0F;
-  changes_.Count();
-}
-
-void CgaClassDisplay::VideoBios(Registers& registers) {
-  // Most calls set something that shows; the few that only ask are not worth telling apart.
-  changes_.Count();
-  bios_.Interrupt(registers);
+  CountChange();
 }
 
 bool CgaClassDisplay::ProgramMode(uint8_t mode) {
@@ -187,11 +181,6 @@ void CgaClassDisplay::WriteModeControl(uint8_t value) {
   blink_ = (value & kModeBlink) != 0;
 }
 
-uint8_t CgaClassDisplay::In(uint16_t port) {
-  if (port == board_.portBase + 0x0A) return Timing().Status(clock_.Now());
-  return 0xFF;
-}
-
 void CgaClassDisplay::Out(uint16_t port, uint8_t value) {
   // The 6845's index and data registers answer at every even and odd port of the first eight.
   if (port >= board_.portBase && port < board_.portBase + 8) {
@@ -199,11 +188,11 @@ void CgaClassDisplay::Out(uint16_t port, uint8_t value) {
       crtc_.Select(value);
     } else {
       crtc_.Write(value);
-      changes_.Count();
+      CountChange();
     }
   } else if (port == board_.portBase + 8 && board_.modeControlPort) {
     WriteModeControl(value);
-    changes_.Count();
+    CountChange();
   }
 }
 
@@ -258,30 +247,15 @@ TextFrame CgaClassDisplay::Text() const {
 
 void CgaClassDisplay::Render(Raster& raster, Lines lines) const {
   if (ShowsGraphics()) {
-    RenderGraphics(Graphics(), memory_, raster, lines);
+    RenderGraphics(Graphics(), Memory(), raster, lines);
   } else {
-    RenderText(Text(), memory_, raster, lines);
+    RenderText(Text(), Memory(), raster, lines);
   }
-}
-
-uint64_t CgaClassDisplay::PictureChanges() {
-  // The 16-colour graphics have no blinking.
-  return changes_.Look(memory_, !ShowsGraphics() && blink_ && !BlinkOn());
 }
 
 std::vector<Lines> CgaClassDisplay::ChangedLines(uint64_t since) const {
-  if (ShowsGraphics()) return ChangedGraphicsLines(Graphics(), changes_, since);
-  return ChangedTextLines(Text(), changes_, since);
-}
-
-void CgaClassDisplay::RenderGrid(PictureGrid& grid) const {
-  std::array<uint32_t, 16> colours = Colours();
-  if (!enabled_) colours.fill(0);
-  if (ShowsGraphics()) {
-    ReadGraphicsGrid(memory_, colours, grid);
-  } else {
-    ReadPictureGrid(memory_, colours, grid);
-  }
+  if (ShowsGraphics()) return ChangedGraphicsLines(Graphics(), Changes(), since);
+  return ChangedTextLines(Text(), Changes(), since);
 }
 
 }  // namespace pc::video

@@ -7,10 +7,10 @@
 
 #include "pc/clock.h"
 #include "pc/display.h"
-#include "pc/video/change_count.h"
 #include "pc/video/crtc.h"
 #include "pc/video/graphics_renderer.h"
 #include "pc/video/text_renderer.h"
+#include "pc/video/video_adapter.h"
 #include "pc/video/video_bios.h"
 
 namespace pc::video {
@@ -45,23 +45,14 @@ struct Mc6845Board {
 // The CGA, the MCGA and the monochrome adapter: a 6845, a mode control port and a status port; also the base
 // of the PCjr and the Tandy 1000, which add their own registers and their 16-colour graphics. Text is shown
 // unless graphics and 16 colours are both on: the CGA's own graphics modes are not modelled.
-class CgaClassDisplay : public Display, private BiosHardware {
+class CgaClassDisplay : public VideoAdapter {
  public:
   CgaClassDisplay(const Mc6845Board& board, const Clock& clock, DisplayMemory memory);
 
-  // The adapter as the BIOS programs it at power on. Display memory stays as the machine gives it: its zeros
-  // look the same as the blanks that a mode set writes.
-  void PowerOn(uint8_t mode) { bios_.SetMode(mode | kKeepMemory); }
-
-  uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
-  void VideoBios(Registers& registers) override;
   bool ShowsPicture() const override;
   void Render(Raster& raster, Lines lines) const override;
-  void RenderGrid(PictureGrid& grid) const override;
-  uint64_t PictureChanges() override;
   std::vector<Lines> ChangedLines(uint64_t since) const override;
-  double RefreshRate() const override { return Timing().RefreshRate(); }
 
  protected:
   // The registers of the PCjr's gate array and the Tandy's video array.
@@ -82,21 +73,20 @@ class CgaClassDisplay : public Display, private BiosHardware {
 
   bool ProgramMode(uint8_t mode) override;
   void SetBlink(bool blink) override;
+  uint16_t PortBase() const override { return board_.portBase; }
+  FrameTiming Timing() const override;
+  std::array<uint32_t, 16> Colours() const override;
+  bool Enabled() const override { return enabled_; }
+  bool ShowsGraphics() const override { return graphics_ && sixteenColours_; }
+  // The 16-colour graphics have no blinking.
+  bool Blinking() const override { return !ShowsGraphics() && blink_; }
   void WriteModeControl(uint8_t value);
   Geometry CurrentGeometry() const { return {crtc_.Columns(), crtc_.Rows(), crtc_.CharHeight()}; }
-  FrameTiming Timing() const;
-  bool ShowsGraphics() const { return graphics_ && sixteenColours_; }
-  // Whether characters with the blink bit show in this part of the blink cycle.
-  bool BlinkOn() const { return (Timing().FrameNumber(clock_.Now()) >> 4 & 1) == 0; }
-  std::array<uint32_t, 16> Colours() const;
   // The picture as the renderers take it.
   GraphicsFrame Graphics() const;
   TextFrame Text() const;
 
   const Mc6845Board& board_;
-  const Clock& clock_;
-  DisplayMemory memory_;
-  video::VideoBios bios_;
   Mc6845 crtc_;
   bool highResolution_ = true;
   bool graphics_ = false;
@@ -108,7 +98,6 @@ class CgaClassDisplay : public Display, private BiosHardware {
   Geometry biosGeometry_{};
   // The character ROM as the CRTC's row address reaches it.
   std::array<uint8_t, kFontBytes> romFont_{};
-  ChangeCount changes_;
 };
 
 // The boards, as the factory picks them.

@@ -98,13 +98,10 @@ constexpr uint8_t kAttributeBlink = 0x08;
 }  // namespace
 
 EgaVgaDisplay::EgaVgaDisplay(bool vga, const Clock& clock, DisplayMemory memory)
-    : vga_(vga),
-      clock_(clock),
-      memory_(memory),
-      bios_(
-          *this,
+    : VideoAdapter(
           {.egaInformation = true, .videoAddressing = vga, .displayCombination = static_cast<uint8_t>(vga ? 0x08 : 0)},
-          memory),
+          clock, memory),
+      vga_(vga),
       crtc_(vga),
       fonts_(std::make_unique<std::array<uint8_t, 8 * kFontBytes>>()) {}
 
@@ -121,12 +118,6 @@ bool EgaVgaDisplay::ProgramMode(uint8_t mode) {
   LoadRomFont(0, entry->fontHeight);
   biosGeometry_ = CurrentGeometry();
   return true;
-}
-
-void EgaVgaDisplay::VideoBios(Registers& registers) {
-  // Most calls set something that shows; the few that only ask are not worth telling apart.
-  changes_.Count();
-  bios_.Interrupt(registers);
 }
 
 void EgaVgaDisplay::SetBlink(bool blink) {
@@ -158,22 +149,17 @@ unsigned EgaVgaDisplay::FontBlockFor(bool mapA) const {
   return high | low;
 }
 
-uint8_t EgaVgaDisplay::In(uint16_t port) {
-  if (port == PortBase() + 0x0A) return Timing().Status(clock_.Now());
-  return 0xFF;
-}
-
 void EgaVgaDisplay::Out(uint16_t port, uint8_t value) {
   if (port == PortBase() + 4) {
     crtc_.Select(value);
   } else if (port == PortBase() + 5) {
     crtc_.Write(value);
-    changes_.Count();
+    CountChange();
   } else if (port == kSequencerIndexPort) {
     sequencerIndex_ = value;
   } else if (port == kSequencerDataPort && sequencerIndex_ < kSequencerRegisters) {
     sequencer_[sequencerIndex_] = value;
-    changes_.Count();
+    CountChange();
   }
 }
 
@@ -227,18 +213,10 @@ TextFrame EgaVgaDisplay::Text() const {
           .fontLineRepeat = crtc_.LineRepeat()};
 }
 
-void EgaVgaDisplay::Render(Raster& raster, Lines lines) const { RenderText(Text(), memory_, raster, lines); }
-
-uint64_t EgaVgaDisplay::PictureChanges() { return changes_.Look(memory_, Blinking() && !BlinkOn()); }
+void EgaVgaDisplay::Render(Raster& raster, Lines lines) const { RenderText(Text(), Memory(), raster, lines); }
 
 std::vector<Lines> EgaVgaDisplay::ChangedLines(uint64_t since) const {
-  return ChangedTextLines(Text(), changes_, since);
-}
-
-void EgaVgaDisplay::RenderGrid(PictureGrid& grid) const {
-  std::array<uint32_t, 16> colours = Colours();
-  if (!Enabled()) colours.fill(0);
-  ReadPictureGrid(memory_, colours, grid);
+  return ChangedTextLines(Text(), Changes(), since);
 }
 
 }  // namespace pc::video

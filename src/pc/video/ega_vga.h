@@ -8,10 +8,9 @@
 
 #include "pc/clock.h"
 #include "pc/display.h"
-#include "pc/video/change_count.h"
 #include "pc/video/crtc.h"
 #include "pc/video/text_renderer.h"
-#include "pc/video/video_bios.h"
+#include "pc/video/video_adapter.h"
 
 namespace pc::video {
 
@@ -30,22 +29,14 @@ struct EgaVgaMode {
 // The EGA with its enhanced colour display and the VGA with its analogue colour display: CRT controller,
 // sequencer, attribute controller (palette registers and mode control, reached through the BIOS) and the
 // character generator's font blocks in plane 2.
-class EgaVgaDisplay : public Display, private BiosHardware {
+class EgaVgaDisplay : public VideoAdapter {
  public:
   EgaVgaDisplay(bool vga, const Clock& clock, DisplayMemory memory);
 
-  // As the BIOS programs it at power on, display memory untouched (see CgaClassDisplay::PowerOn).
-  void PowerOn(uint8_t mode) { bios_.SetMode(mode | kKeepMemory); }
-
-  uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
-  void VideoBios(Registers& registers) override;
   bool ShowsPicture() const override;
   void Render(Raster& raster, Lines lines) const override;
-  void RenderGrid(PictureGrid& grid) const override;
-  uint64_t PictureChanges() override;
   std::vector<Lines> ChangedLines(uint64_t since) const override;
-  double RefreshRate() const override { return Timing().RefreshRate(); }
 
  private:
   struct Geometry {
@@ -61,26 +52,23 @@ class EgaVgaDisplay : public Display, private BiosHardware {
   void LoadRomFont8x8(uint8_t block) override;
   void LoadRomFont(uint8_t block, unsigned height);
 
-  uint16_t PortBase() const { return Monochrome() ? 0x3B0 : 0x3D0; }
+  uint16_t PortBase() const override { return Monochrome() ? 0x3B0 : 0x3D0; }
+  FrameTiming Timing() const override;
+  std::array<uint32_t, 16> Colours() const override;
+  // The VGA's sequencer can turn the screen off (clocking mode bit 5).
+  bool Enabled() const override { return !(vga_ && (sequencer_[1] & 0x20) != 0); }
+  // Only the text modes are modelled.
+  bool ShowsGraphics() const override { return false; }
+  bool Blinking() const override;
   bool Monochrome() const { return (attributeMode_ & 0x02) != 0; }
   unsigned CharWidth() const { return (sequencer_[1] & 0x01) != 0 ? 8 : 9; }
   unsigned DotRepeat() const { return (sequencer_[1] & 0x08) != 0 ? 2 : 1; }
   unsigned FontBlockFor(bool mapA) const;
-  // The VGA's sequencer can turn the screen off (clocking mode bit 5).
-  bool Enabled() const { return !(vga_ && (sequencer_[1] & 0x20) != 0); }
-  bool Blinking() const;
-  // Whether characters with the blink bit show in this part of the blink cycle.
-  bool BlinkOn() const { return (Timing().FrameNumber(clock_.Now()) >> 4 & 1) == 0; }
   Geometry CurrentGeometry() const;
-  FrameTiming Timing() const;
-  std::array<uint32_t, 16> Colours() const;
   // The picture as the renderer takes it.
   TextFrame Text() const;
 
   bool vga_;
-  const Clock& clock_;
-  DisplayMemory memory_;
-  video::VideoBios bios_;
   EgaVgaCrtc crtc_;
   uint8_t sequencerIndex_ = 0;
   std::array<uint8_t, kSequencerRegisters> sequencer_{};
@@ -89,7 +77,6 @@ class EgaVgaDisplay : public Display, private BiosHardware {
   double dotClockHz_ = 1;
   std::unique_ptr<std::array<uint8_t, 8 * kFontBytes>> fonts_;
   Geometry biosGeometry_{};
-  ChangeCount changes_;
 };
 
 }  // namespace pc::video
