@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
-need_packages g++ cmake make libsdl2-dev libpng-dev libgtest-dev
+need_packages g++ cmake make libsdl2-dev libpng-dev libgtest-dev python3
+# The layers of the source: no arrow up, no two modules that include each other.
+python3 tools/check_includes.py
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZUBA_TESTS=ON -DZUBA_SANITIZE=ON -DZUBA_WERROR=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
