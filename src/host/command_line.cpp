@@ -21,6 +21,15 @@ std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
   return value;
 }
 
+// A time in milliseconds as the host takes it: no later than kLatestMs.
+std::optional<uint64_t> ParseMs(std::string_view text) {
+  const auto ms = ParseNumber<uint64_t>(text);
+  if (!ms || *ms > kLatestMs) return std::nullopt;
+  return ms;
+}
+
+const std::string kMsRange = "0 to " + std::to_string(kLatestMs) + " milliseconds";
+
 std::optional<Video> VideoNamed(std::string_view name) {
   if (name == "auto") return Video::automatic;
   if (name == "sdl") return Video::sdl;
@@ -57,7 +66,33 @@ std::vector<std::string_view> Words(std::string_view text) {
 }
 
 std::string Refuse(std::string_view argument, std::string_view why) {
-  return std::string(argument) + ": " + std::string(why);
+  return Quoted(argument) + ": " + std::string(why);
+}
+
+struct NamedEscape {
+  uint8_t byte;
+  std::string_view escape;
+};
+constexpr std::array kNamedEscapes{NamedEscape{'\t', "\\t"}, NamedEscape{'\n', "\\n"}, NamedEscape{'\r', "\\r"},
+                                   NamedEscape{0x1B, "\\e"}};
+
+// The length of the character at the start of `text` when it is a printable one in UTF-8, else 0.
+size_t PrintableLength(std::string_view text) {
+  const auto byte = [text](size_t at) { return uint8_t(text[at]); };
+  const uint8_t lead = byte(0);
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  const size_t length = lead > 0xF4 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || text.size() < length) return 0;
+  uint32_t code = lead & (0x7Fu >> length);
+  for (size_t at = 1; at < length; ++at) {
+    if ((byte(at) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(at) & 0x3Fu);
+  }
+  // Overlong forms, UTF-16 surrogates and what lies beyond Unicode are not UTF-8; below U+00A0 are the C1
+  // controls, which some terminals obey as readily as their 7-bit forms.
+  constexpr std::array<uint32_t, 5> kLeast{0, 0, 0xA0, 0x800, 0x10000};
+  if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
 }
 
 // A host option: its name, the form of its value (empty when it takes none), its line in --help, and how its
@@ -128,17 +163,17 @@ constexpr std::array kHostOptions{
                }},
     HostOption{"--quit-after", "MS", "end the game the orderly way after MS milliseconds",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
-                 const auto ms = ParseNumber<uint64_t>(value);
-                 if (!ms) return Refuse(argument, "a time in milliseconds");
+                 const auto ms = ParseMs(value);
+                 if (!ms) return Refuse(argument, "a time of " + kMsRange);
                  options.quitAfterMs = *ms;
                  return {};
                }},
     HostOption{"--screenshot", "MS:FILE.png", "save the picture at MS milliseconds as a PNG file (may be repeated)",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
                  const size_t colon = value.find(':');
-                 const auto ms = ParseNumber<uint64_t>(value.substr(0, colon));
+                 const auto ms = ParseMs(value.substr(0, colon));
                  if (colon == std::string_view::npos || !ms) {
-                   return Refuse(argument, "a time and a file: --screenshot=MS:FILE.png");
+                   return Refuse(argument, "a time and a file: --screenshot=MS:FILE.png, MS from " + kMsRange);
                  }
                  const std::string_view file = value.substr(colon + 1);
                  if (!EndsWithPng(file)) return Refuse(argument, "the file of a screenshot is a .png");
@@ -227,16 +262,16 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, 
   uint64_t time = 0;
   for (const std::string_view word : Words(script)) {
     if (word.starts_with("@")) {
-      const auto ms = ParseNumber<uint64_t>(word.substr(1));
+      const auto ms = ParseMs(word.substr(1));
       if (!ms) {
-        error = "'" + std::string(word) + "' is not a time: @ is followed by milliseconds";
+        error = "'" + Quoted(word) + "' is not a time: @ is followed by " + kMsRange;
         return std::nullopt;
       }
       time = *ms;
     } else if (const auto key = KeyOf(word)) {
       keys.push_back({time, *key});
     } else {
-      error = "'" + std::string(word) + "' is not a key";
+      error = "'" + Quoted(word) + "' is not a key";
       return std::nullopt;
     }
   }
@@ -251,6 +286,30 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
     if (!result.error.empty()) break;
   }
   return result;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  while (!text.empty()) {
+    const size_t length = PrintableLength(text);
+    if (length > 0) {
+      quoted += text.substr(0, length);
+      text.remove_prefix(length);
+      continue;
+    }
+    const auto byte = uint8_t(text.front());
+    text.remove_prefix(1);
+    const auto named = std::ranges::find(kNamedEscapes, byte, &NamedEscape::byte);
+    if (named != kNamedEscapes.end()) {
+      quoted += named->escape;
+    } else {
+      constexpr std::string_view kHex = "0123456789abcdef";
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 0x0F];
+    }
+  }
+  return quoted;
 }
 
 std::vector<std::string_view> HostOptionNames() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,6 +60,13 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments);
 
 // "@500 ENTER @4000 LEFT @9000 ESC": the keys after an @MS are pressed at MS milliseconds, in order.
 std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error);
+
+// The latest time the host takes, in milliseconds: its events are at emulated microseconds, which must hold it.
+inline constexpr uint64_t kLatestMs = std::numeric_limits<uint64_t>::max() / 1000;
+
+// `text` as the user typed it, fit to be quoted in a message: control bytes, DEL and bytes that are not UTF-8
+// are escaped (\n, \e, \x7f...), so the message stays one line and sets off nothing in a terminal.
+std::string Quoted(std::string_view text);
 
 // The names of the host options ("--video", ...), in the order --help lists them.
 std::vector<std::string_view> HostOptionNames();

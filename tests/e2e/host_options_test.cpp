@@ -10,16 +10,22 @@ namespace {
 
 TEST(HostOptions, ACommandLineTheHostDoesNotTakeEndsWithCode64BeforeTheProgramStarts) {
   const GameDir game;
-  for (const std::string option :
-       {"--frobnicate", "--heap=abc", "--heap=", "--heap", "--heap=-5", "--heap=99999999", "--video=sdl2",
-        "--clock=slow", "--machine=amiga", "--keys=@x ENTER", "--keys=ENTRE", "--quit-after=soon", "--help=yes",
-        "--dir=/nonexistent/zuba", "--"}) {
+  for (const std::string& option : std::vector<std::string>{
+           "--frobnicate", "--heap=abc", "--heap=", "--heap", "--heap=-5", "--heap=99999999", "--video=sdl2",
+           "--clock=slow", "--machine=amiga", "--keys=@x ENTER", "--keys=ENTRE", "--quit-after=soon", "--help=yes",
+           "--dir=/nonexistent/zuba", "--",
+           // Times whose microseconds do not fit: they would wrap round to the start.
+           "--keys=@18446744073709552 ENTER", "--quit-after=18446744073709552",
+           "--screenshot=18446744073709552:" + (game.Path() / "a.png").string(),
+           // What is quoted back keeps to its line and sets off nothing in the terminal.
+           "--dir=/x\n/y\x1b[31m", "--keys=\x1b]0;title\x07\r\n", "--machine=\x9b[2J\xc2\x9b[2J"}) {
     const ProgramResult run = RunProgram(kZuba, {game.DirOption(), option});
     SCOPED_TRACE(option);
     EXPECT_EQ(run.exitCode, 64);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("zuba: ")) << run.err;
     EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+    EXPECT_EQ(run.err.find_first_of("\r\x1b\x07\x9b"), run.err.npos) << run.err;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -71,10 +72,45 @@ TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
            {"--version=2", "--version=2: takes no value"},
            {"--keys=@ ENTER", "--keys: '@' is not a time"},
            {"--keys=ENTER NOKEY", "--keys: 'NOKEY' is not a key"},
+           // Milliseconds that do not fit in the emulated microseconds.
+           {"--quit-after=18446744073709552", "--quit-after=18446744073709552: a time of 0 to 18446744073709551"},
+           {"--quit-after=99999999999999999999", "--quit-after=99999999999999999999: a time of 0 to"},
+           {"--keys=@18446744073709552 ENTER", "--keys: '@18446744073709552' is not a time"},
+           {"--screenshot=18446744073709552:a.png", "--screenshot=18446744073709552:a.png: a time and a file"},
+           // What the user typed is quoted with its control bytes escaped.
+           {"--dir=/x\n/y\x1b[31m", "--dir=/x\\n/y\\e[31m: not a directory"},
+           {"--video=\r\tnone", "--video=\\r\\tnone: the video host"},
+           {"--keys=ENTER \x1b]0;owned\x07", "--keys: '\\e]0;owned\\x07' is not a key"},
+           {"--unknown\x7f\xff", "--unknown\\x7f\\xff: unknown option"},
        }) {
     const ParseResult parsed = Parse({c.argument});
     EXPECT_TRUE(parsed.error.starts_with(c.named)) << c.argument << " gave: " << parsed.error;
-    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+    EXPECT_FALSE(std::ranges::any_of(parsed.error, [](char byte) { return uint8_t(byte) < 0x20 || byte == 0x7F; }))
+        << parsed.error;
+  }
+}
+
+TEST(CommandLine, QuotedTextKeepsWhatPrintsAndEscapesTheRest) {
+  struct Case {
+    std::string_view text;
+    std::string_view quoted;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", ""},
+           {"plain/text with spaces, \\ and ~", "plain/text with spaces, \\ and ~"},
+           {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x91\xbb \xc2\xa0",
+            "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x91\xbb \xc2\xa0"},
+           {"a\tb\nc\rd\x1b[2J", "a\\tb\\nc\\rd\\e[2J"},
+           {"\x01\x07\x08\x7f", "\\x01\\x07\\x08\\x7f"},
+           {"\xc2\x9b[31m", "\\xc2\\x9b[31m"},                                      // the C1 CSI, in UTF-8
+           {"\xff\xfe\x80", "\\xff\\xfe\\x80"},                                       // never in UTF-8
+           {"\xc0\xaf\xe0\x80\xaf", "\\xc0\\xaf\\xe0\\x80\\xaf"},                     // overlong forms of '/'
+           {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                                       // a UTF-16 surrogate
+           {"\xf4\x90\x80\x80\xf8\x88\x80\x80", "\\xf4\\x90\\x80\\x80\\xf8\\x88\\x80\\x80"},  // beyond U+10FFFF
+           {"\xe2\x82", "\\xe2\\x82"},                                                // cut short at the end
+           {"\xe2\x82z", "\\xe2\\x82z"},                                              // cut short by a character
+       }) {
+    EXPECT_EQ(Quoted(c.text), c.quoted) << c.quoted;
   }
 }
 
@@ -103,9 +139,11 @@ TEST(CommandLine, VideoHostsAndColoursHaveTheirNames) {
 TEST(CommandLine, ScreenshotsCanBeAskedForMoreThanOnce) {
   const test::ScratchDir dir;
   const std::string inDir = "--screenshot=0:" + (dir.Path() / "first.PNG").string();
-  const ParseResult parsed = Parse({"--screenshot=2500:title.png", inDir, "--screenshot=100:a:b.png"});
+  const ParseResult parsed =
+      Parse({"--screenshot=2500:title.png", inDir, "--screenshot=100:a:b.png", "--screenshot=18446744073709551:z.png"});
   ASSERT_EQ(parsed.error, "");
-  const std::vector<Screenshot> expected{{2500, "title.png"}, {0, dir.Path() / "first.PNG"}, {100, "a:b.png"}};
+  const std::vector<Screenshot> expected{
+      {2500, "title.png"}, {0, dir.Path() / "first.PNG"}, {100, "a:b.png"}, {18446744073709551u, "z.png"}};
   EXPECT_EQ(parsed.options.screenshots, expected);
   EXPECT_EQ(parsed.options.commandTail, "");
 }
@@ -124,6 +162,9 @@ TEST(CommandLine, EachOptionSetsItsOwnChoice) {
            {"--keys=@10 ESC", [](const Options& o) { return o.keys == std::vector<ScriptedKey>{{10, 0x011B}}; }},
            {"--keys=", [](const Options& o) { return o.keys.empty(); }},
            {"--quit-after=0", [](const Options& o) { return o.quitAfterMs == 0u; }},
+           {"--quit-after=18446744073709551", [](const Options& o) { return o.quitAfterMs == 18446744073709551u; }},
+           {"--keys=@18446744073709551 a",
+            [](const Options& o) { return o.keys == std::vector<ScriptedKey>{{18446744073709551u, 'a'}}; }},
            {"--clock=fast", [](const Options& o) { return o.clock == pc::ClockMode::fast; }},
            {"--heap=0", [](const Options& o) { return o.heapSize == 0u; }},
            {"--help", [](const Options& o) { return o.help && !o.version; }},
