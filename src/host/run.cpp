@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "host/command_line.h"
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
+#include "host/session.h"
 #include "host/terminal/terminal_host.h"
 #include "host/video_choice.h"
 #include "pc/machine.h"
@@ -96,20 +96,22 @@ int Run(int argc, char** argv, const Program& program) {
       host = std::make_unique<HeadlessHost>(machine, options, program.name);
       break;
   }
-  std::ofstream trace;
+  const HostFiles files;
+  std::optional<OutputFile> trace;
   if (!options.trace.empty()) {
-    trace.open(options.trace, std::ios::binary | std::ios::trunc);
-    if (!trace) {
-      std::fprintf(stderr, "%s: --trace=%s: cannot write it\n", name.c_str(), options.trace.c_str());
+    trace.emplace(program.name, "the trace", options.trace);
+    if (!trace->OpenError().empty()) {
+      std::fprintf(stderr, "%s: --trace=%s: cannot write it: %s\n", name.c_str(),
+                   Quoted(options.trace.native()).c_str(), trace->OpenError().c_str());
       return kUsageError;
     }
-    machine.SetTrace(
-        [&trace](std::string_view line) { trace.write(line.data(), static_cast<std::streamsize>(line.size())); });
+    machine.SetTrace([&trace](std::string_view line) { trace->Write(line); });
   }
   machine.SetHost(host.get());
   const int code = pc::RunProgram(program.body);
   machine.SetHost(nullptr);
-  return code;
+  if (trace) trace->Close();
+  return files.ExitCode(code);
 }
 
 }  // namespace host

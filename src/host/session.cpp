@@ -1,12 +1,28 @@
 #include "host/session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "host/key_codes.h"
 #include "host/png_writer.h"
 
 namespace host {
+namespace {
+
+// The account of the run, while there is one.
+HostFiles* runFiles = nullptr;
+
+void TellUser(std::string_view program, std::string_view message) {
+  std::fprintf(stderr, "%.*s: %.*s\n", int(program.size()), program.data(), int(message.size()), message.data());
+}
+
+}  // namespace
 
 Session::Session(pc::Machine& machine, const Options& options, std::string_view program)
     : machine_(machine), program_(program) {
@@ -19,7 +35,7 @@ Session::Session(pc::Machine& machine, const Options& options, std::string_view 
       pc::Raster raster;
       machine_.display().Render(raster);
       if (const std::string error = WritePng(file, raster); !error.empty()) {
-        Tell("the screenshot " + file.string() + " was not saved: " + error);
+        HostFiles::NotSaved(program_, "the screenshot", file, error);
       }
     });
     lastScriptedMs_ = std::max(lastScriptedMs_, screenshot.timeMs);
@@ -43,8 +59,53 @@ void Session::Poll() {
   if (signals_.Take()) Quit();
 }
 
-void Session::Tell(std::string_view message) const {
-  std::fprintf(stderr, "%s: %.*s\n", program_.c_str(), int(message.size()), message.data());
+void Session::Tell(std::string_view message) const { TellUser(program_, message); }
+
+HostFiles::HostFiles() : outer_(runFiles) { runFiles = this; }
+
+HostFiles::~HostFiles() { runFiles = outer_; }
+
+void HostFiles::NotSaved(std::string_view program, std::string_view what, const std::filesystem::path& file,
+                         std::string_view error) {
+  TellUser(program, std::string(what) + " " + Quoted(file.native()) + " was not saved: " + std::string(error));
+  if (runFiles != nullptr) runFiles->failed_ = true;
 }
+
+OutputFile::OutputFile(std::string_view program, std::string_view what, std::filesystem::path file)
+    : program_(program), what_(what), file_(std::move(file)) {
+  fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) openError_ = std::strerror(errno);
+}
+
+OutputFile::~OutputFile() { Close(); }
+
+void OutputFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return;
+  heldBack_ += bytes;
+  if (heldBack_.size() >= kBlock) WriteHeldBack();
+}
+
+void OutputFile::Close() {
+  if (fd_ < 0) return;
+  WriteHeldBack();
+  if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) Fail(errno);
+}
+
+void OutputFile::WriteHeldBack() {
+  std::string_view rest = heldBack_;
+  while (!rest.empty()) {
+    const ssize_t written = ::write(fd_, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      Fail(written < 0 ? errno : EIO);
+      ::close(std::exchange(fd_, -1));
+      break;
+    }
+    rest.remove_prefix(size_t(written));
+  }
+  heldBack_.clear();
+}
+
+void OutputFile::Fail(int error) { HostFiles::NotSaved(program_, what_, file_, std::strerror(error)); }
 
 }  // namespace host

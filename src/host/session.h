@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,63 @@ class Session {
   QuitSignals signals_;
   bool quitting_ = false;
   uint64_t lastScriptedMs_ = 0;
+};
+
+// The files the host writes for the user beside the program's own: the trace, the screenshots, and whatever else
+// a run is asked to save. One that cannot be written is told in one line that names it and the error; the run
+// goes on to its orderly quit and then ends with kWriteFailed instead of the program's code. While a HostFiles
+// exists it keeps that account for the run.
+class HostFiles {
+ public:
+  HostFiles();
+  ~HostFiles();
+  HostFiles(const HostFiles&) = delete;
+  HostFiles& operator=(const HostFiles&) = delete;
+
+  // The code the run ends with, `programCode` unless a file was not saved.
+  int ExitCode(int programCode) const { return failed_ ? kWriteFailed : programCode; }
+
+  // Tells that `file`, which is `what` ("the trace"), was not saved because of `error`, and puts it on the
+  // account of the run.
+  static void NotSaved(std::string_view program, std::string_view what, const std::filesystem::path& file,
+                       std::string_view error);
+
+  static constexpr int kWriteFailed = 74;
+
+ private:
+  HostFiles* outer_;
+  bool failed_ = false;
+};
+
+// A file of the host's that is written a piece at a time, such as the trace. The pieces are held back and
+// written in large blocks; the first write that fails is told (HostFiles::NotSaved) and the rest is dropped.
+class OutputFile {
+ public:
+  // Creates `file` anew, or replaces what is there; OpenError says why it could not.
+  OutputFile(std::string_view program, std::string_view what, std::filesystem::path file);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Empty when the file is open.
+  const std::string& OpenError() const { return openError_; }
+
+  void Write(std::string_view bytes);
+  // Writes what is held back and closes the file; nothing is written after it.
+  void Close();
+
+  static constexpr size_t kBlock = 64 * 1024;
+
+ private:
+  void WriteHeldBack();
+  void Fail(int error);
+
+  std::string program_;
+  std::string what_;
+  std::filesystem::path file_;
+  std::string openError_;
+  int fd_ = -1;
+  std::string heldBack_;
 };
 
 }  // namespace host

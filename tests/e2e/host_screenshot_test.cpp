@@ -53,18 +53,23 @@ TEST(HostScreenshot, WithoutAQuitTimeTheProgramLastsUntilTheLastScreenshot) {
   EXPECT_NE(run.out.find("Thank you for playing"), std::string::npos);
 }
 
-TEST(HostScreenshot, AScreenshotThatCannotBeSavedIsToldButTheGameGoesOn) {
-  const GameDir game;
+TEST(HostScreenshot, AScreenshotThatCannotBeSavedIsToldAndTheGameGoesOnToEndWithCode74) {
   const ScratchDir shots;
-  // A directory where the file should go: nothing can be written there, whoever runs the test.
-  const std::filesystem::path file = shots.Path() / "taken.png";
-  std::filesystem::create_directory(file);
-  const ProgramResult run =
-      RunProgram(kZuba, {game.DirOption(), "/?", "--screenshot=100:" + file.string(), "--quit-after=3000"});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(run.err.starts_with("zuba: the screenshot " + file.string() + " was not saved: ")) << run.err;
-  EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
-  EXPECT_NE(run.out.find("Thank you for playing"), std::string::npos);
+  // A directory where the file should go, and a disk that is full: nothing can be written to either, whoever
+  // runs the test.
+  std::filesystem::create_directory(shots.Path() / "taken.png");
+  std::filesystem::create_symlink("/dev/full", shots.Path() / "full.png");
+  for (const std::string name : {"taken.png", "full.png"}) {
+    SCOPED_TRACE(name);
+    const GameDir game;
+    const std::string file = (shots.Path() / name).string();
+    const ProgramResult run =
+        RunProgram(kZuba, {game.DirOption(), "/?", "--screenshot=100:" + file, "--quit-after=3000"});
+    EXPECT_EQ(run.exitCode, 74);
+    EXPECT_TRUE(run.err.starts_with("zuba: the screenshot " + file + " was not saved: ")) << run.err;
+    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+    EXPECT_NE(run.out.find("Thank you for playing"), std::string::npos);
+  }
 }
 
 TEST(HostScreenshot, TheNewOptionsThatAreNotRightEndWithCode64BeforeTheProgramStarts) {

@@ -77,18 +77,101 @@ TEST_F(SessionTest, ScreenshotsAreTakenAtTheirTimesAndTheHeadlessEndWaitsForTheL
   machine.SetHost(nullptr);
 }
 
-TEST_F(SessionTest, AScreenshotThatCannotBeSavedIsToldAndTheProgramGoesOn) {
+TEST_F(SessionTest, AScreenshotThatCannotBeSavedIsToldAndTheProgramGoesOnToEndWithTheWriteFailure) {
+  const HostFiles files;
+  // No folder for it, and no room for it under a name that could break the line.
+  std::filesystem::create_symlink("/dev/full", dir.Path() / "full\n.png");
   Options options;
-  options.screenshots = {{100, dir.Path() / "gone" / "shot.png"}};
+  options.screenshots = {{100, dir.Path() / "gone" / "shot.png"}, {200, dir.Path() / "full\n.png"}};
   options.keys = {{300, 'k'}};
   Session session(machine, options, "zuba");
   testing::internal::CaptureStderr();
   const auto key = NextKey();
   const std::string told = testing::internal::GetCapturedStderr();
   EXPECT_EQ(key, std::make_pair(uint64_t{300}, uint16_t{'k'}));
-  EXPECT_TRUE(told.starts_with("zuba: the screenshot ")) << told;
-  EXPECT_NE(told.find("shot.png"), std::string::npos) << told;
-  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  const std::string folder = dir.Path().string();
+  EXPECT_EQ(told, "zuba: the screenshot " + folder + "/gone/shot.png was not saved: No such file or directory\n" +
+                      "zuba: the screenshot " + folder + "/full\\n.png was not saved: No space left on device\n");
+  EXPECT_EQ(files.ExitCode(0), HostFiles::kWriteFailed);
+}
+
+TEST_F(SessionTest, ARunWithEveryFileSavedEndsWithTheProgramsCode) {
+  const HostFiles files;
+  Options options;
+  options.screenshots = {{100, dir.Path() / "shot.png"}};
+  options.keys = {{300, 'k'}};
+  Session session(machine, options, "zuba");
+  EXPECT_EQ(NextKey().second, uint16_t{'k'});
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "shot.png"));
+  for (const int code : {0, 3, 255}) EXPECT_EQ(files.ExitCode(code), code);
+}
+
+constexpr std::string_view kTraceNotSaved = "zuba: the trace /dev/full was not saved: No space left on device\n";
+
+TEST(OutputFile, ThePiecesLandInTheFileAsTheyWereWritten) {
+  const test::ScratchDir dir;
+  dir.Write("trace", "what was there before, longer than what comes now");
+  const HostFiles files;
+  std::string written;
+  {
+    OutputFile file("zuba", "the trace", dir.Path() / "trace");
+    ASSERT_EQ(file.OpenError(), "");
+    // Pieces of every size, across the blocks the file is written in.
+    for (size_t size = 0; written.size() < 3 * OutputFile::kBlock; size = size * 3 + 1) {
+      const std::string piece(size % (OutputFile::kBlock + 7), char('a' + written.size() % 26));
+      file.Write(piece);
+      written += piece;
+    }
+    file.Close();
+    file.Write("after the close");
+  }
+  EXPECT_EQ(dir.Read("trace"), written);
+  EXPECT_EQ(files.ExitCode(0), 0);
+}
+
+TEST(OutputFile, AFileThatCannotBeWrittenIsToldOnceAndTheRestDropped) {
+  const HostFiles files;
+  OutputFile file("zuba", "the trace", "/dev/full");
+  ASSERT_EQ(file.OpenError(), "");
+  testing::internal::CaptureStderr();
+  const std::string line(1000, 'x');
+  for (size_t written = 0; written < 5 * OutputFile::kBlock; written += line.size()) file.Write(line);
+  file.Close();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kTraceNotSaved);
+  EXPECT_EQ(files.ExitCode(0), HostFiles::kWriteFailed);
+}
+
+TEST(OutputFile, ThePiecesHeldBackAtTheCloseAreWrittenAndTheirFailureTold) {
+  const HostFiles files;
+  testing::internal::CaptureStderr();
+  {
+    OutputFile file("zuba", "the trace", "/dev/full");
+    file.Write("one line\n");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kTraceNotSaved);
+  EXPECT_EQ(files.ExitCode(0), HostFiles::kWriteFailed);
+}
+
+TEST(OutputFile, AFileThatCannotBeMadeSaysWhy) {
+  const test::ScratchDir dir;
+  const OutputFile file("zuba", "the trace", dir.Path() / "gone" / "trace");
+  EXPECT_EQ(file.OpenError(), "No such file or directory");
+}
+
+TEST(HostFiles, AFailureIsOnTheAccountOfTheRunAliveThenAndNoOther) {
+  testing::internal::CaptureStderr();
+  HostFiles::NotSaved("zuba", "the trace", "before", "No space left on device");
+  const HostFiles run;
+  {
+    const HostFiles inner;
+    HostFiles::NotSaved("zuba", "the trace", "inner", "No space left on device");
+    EXPECT_EQ(inner.ExitCode(0), HostFiles::kWriteFailed);
+  }
+  EXPECT_EQ(run.ExitCode(0), 0);
+  HostFiles::NotSaved("zuba", "the trace", "outer", "No space left on device");
+  EXPECT_EQ(run.ExitCode(0), HostFiles::kWriteFailed);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 3) << told;
 }
 
 TEST_F(SessionTest, HeadlessWithQuitAfterWaitsForIt) {
