@@ -77,6 +77,7 @@ int Run(int argc, char** argv, const Program& program) {
       .heapSize = options.heapSize,
       .commandTail = options.commandTail,
       .console = {},
+      .cards = {},
   });
   std::unique_ptr<pc::Host> host;
   switch (*video) {

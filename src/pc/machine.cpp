@@ -19,10 +19,20 @@ Machine::Machine(MachineOptions options)
       bios_(options_.profile),
       heap_(options_.heapSize),
       dos_(*this, bios_, keyboard_, heap_, profile(), options_.directory, options_.commandTail, options_.console),
-      display_(MakeDisplay(options_.profile, clock_, displayMemory_)) {
+      display_(MakeDisplay(options_.profile, clock_, displayMemory_)),
+      controlPort_(clock_),
+      cards_(options_.cards.value_or(DefaultSoundCards(options_.profile))) {
   bus_.Attach(0x40, 0x43, pit_);
+  bus_.Attach(0x61, 0x61, controlPort_);
   bus_.Attach(0x70, 0x70, nmiMask_);
   bus_.Attach(0x3B0, 0x3DF, *display_);
+  sound_ = MakeSoundDevices({.profile = options_.profile,
+                             .cards = cards_,
+                             .clock = clock_,
+                             .bus = bus_,
+                             .pit = pit_,
+                             .controlPort = controlPort_,
+                             .mixer = mixer_});
   current = this;
 }
 
@@ -52,6 +62,10 @@ void Machine::Interrupt(uint8_t number, Registers& registers) {
       // AH=C0h, the system configuration: a BIOS without it answers with carry set.
       if (registers.ah() == 0xC0) registers.carry = !bios_.SystemConfiguration();
       break;
+    case 0x1A:
+      // AH=80h, the sound multiplexer of the machines that have one: AL chooses its source.
+      if (registers.ah() == 0x80 && HasSoundMultiplexer(options_.profile)) controlPort_.SelectSoundSource(registers.al());
+      break;
     default:
       break;
   }
@@ -63,6 +77,12 @@ void Machine::Trace(std::string_view fields) const {
   line += fields;
   line += "}\n";
   trace_(line);
+}
+
+void Machine::TakeSound(const std::function<void(std::span<const StereoFrame>)>& take) {
+  const uint64_t now = clock_.Now();
+  for (const std::unique_ptr<SoundSource>& device : sound_) device->RenderUntil(now);
+  mixer_.Take(Mixer::FrameAt(now), take);
 }
 
 void Machine::At(uint64_t time, std::function<void()> event) {

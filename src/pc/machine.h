@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <queue>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +15,13 @@
 #include "pc/bios.h"
 #include "pc/bus.h"
 #include "pc/clock.h"
+#include "pc/devices/sound_devices.h"
+#include "pc/devices/system_control_port.h"
 #include "pc/display.h"
 #include "pc/dos.h"
 #include "pc/heap.h"
 #include "pc/keyboard.h"
+#include "pc/mixer.h"
 #include "pc/pit.h"
 #include "pc/poll_points.h"
 #include "pc/profile.h"
@@ -50,6 +56,7 @@ struct MachineOptions {
   uint32_t heapSize = Heap::kDefaultSize;
   std::string commandTail;  // the parameters, as DOS hands them to the program
   ConsoleSink console;      // where console output goes; standard output when empty
+  std::optional<std::vector<SoundCard>> cards;  // the sound cards fitted; the profile's own when not given
 };
 
 // Takes the program's trace, a line of JSON at a time (one line of its state per game step).
@@ -73,6 +80,9 @@ class Machine final : public PollPoints {
   Dos& dos() { return dos_; }
   Display& display() { return *display_; }
   DisplayMemory displayMemory() { return displayMemory_; }
+  SystemControlPort& controlPort() { return controlPort_; }
+  Mixer& mixer() { return mixer_; }
+  const std::vector<SoundCard>& soundCards() const { return cards_; }
   const ProfileInfo& profile() const { return InfoOf(options_.profile); }
   const MachineOptions& options() const { return options_; }
 
@@ -92,6 +102,10 @@ class Machine final : public PollPoints {
 
   // A software interrupt of the program into the BIOS (INT 10h, 15h); a poll point.
   void Interrupt(uint8_t number, Registers& registers);
+
+  // The machine's sound up to now: every sound device renders what it has not yet, and `take` gets the frames
+  // that no one took before. Taking costs no emulated time.
+  void TakeSound(const std::function<void(std::span<const StereoFrame>)>& take);
 
   // Runs `event` at emulated time `time` (at once when that has passed), at the first poll point from then on.
   void At(uint64_t time, std::function<void()> event);
@@ -122,6 +136,10 @@ class Machine final : public PollPoints {
   Dos dos_;
   std::array<uint8_t, kDisplayMemorySize> displayMemory_{};
   std::unique_ptr<Display> display_;
+  SystemControlPort controlPort_;
+  Mixer mixer_;
+  std::vector<SoundCard> cards_;
+  std::vector<std::unique_ptr<SoundSource>> sound_;
   Host* host_ = nullptr;
   TraceSink trace_;
   std::priority_queue<TimedEvent, std::vector<TimedEvent>, std::greater<>> events_;

@@ -184,7 +184,8 @@ class SdlHostTest : public ::testing::Test {
                        .directory = dir.Path(),
                        .heapSize = 26624,
                        .commandTail = {},
-                       .console = [](std::string_view text) { return text.size(); }}};
+                       .console = [](std::string_view text) { return text.size(); },
+                       .cards = {}}};
   RasterDisplay display;
   std::optional<SdlVideo> video;
   std::optional<SdlHost> host;

@@ -17,7 +17,8 @@ class SessionTest : public ::testing::Test {
                        .directory = dir.Path(),
                        .heapSize = 26624,
                        .commandTail = {},
-                       .console = [](std::string_view text) { return text.size(); }}};
+                       .console = [](std::string_view text) { return text.size(); },
+                       .cards = {}}};
 
   // The emulated millisecond at which the next key arrives, and the key.
   std::pair<uint64_t, uint16_t> NextKey() {

@@ -154,7 +154,8 @@ class TerminalHostTest : public ::testing::Test {
                        .directory = dir.Path(),
                        .heapSize = 26624,
                        .commandTail = {},
-                       .console = [](std::string_view text) { return text.size(); }}};
+                       .console = [](std::string_view text) { return text.size(); },
+                       .cards = {}}};
 };
 
 TEST_F(TerminalHostTest, ThePictureShowsOnTheAlternateScreenWhileTheDisplayShowsIt) {

@@ -1,0 +1,19 @@
+#include "pc/devices/sound_devices.h"
+
+namespace pc {
+
+bool HasSoundMultiplexer(Profile profile) {
+  return profile == Profile::pcjr || profile == Profile::tandy1000 || profile == Profile::tandySl;
+}
+
+std::vector<SoundCard> DefaultSoundCards(Profile profile) {
+  if (HasSoundMultiplexer(profile)) return {};
+  return {{SoundCard::Kind::adlib, 0x388}, {SoundCard::Kind::cms, 0x220}};
+}
+
+std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring&) {
+  std::vector<std::unique_ptr<SoundSource>> devices;
+  return devices;
+}
+
+}  // namespace pc

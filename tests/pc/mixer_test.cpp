@@ -1,0 +1,92 @@
+#include "pc/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "pc/devices/system_control_port.h"
+#include "pc/machine.h"
+#include "pc/registers.h"
+#include "support/machine_fixture.h"
+
+namespace test {
+namespace {
+
+std::vector<float> Lefts(std::span<const pc::StereoFrame> frames) {
+  std::vector<float> lefts;
+  for (const pc::StereoFrame& frame : frames) lefts.push_back(frame.left);
+  return lefts;
+}
+
+TEST(Mixer, AFrameIsTheTwentyFourThousandthOfASecondItFallsIn) {
+  EXPECT_EQ(pc::Mixer::FrameAt(0), 0u);
+  EXPECT_EQ(pc::Mixer::FrameAt(20), 0u);
+  EXPECT_EQ(pc::Mixer::FrameAt(21), 1u);  // 1/48000 s is 20.83 us
+  EXPECT_EQ(pc::Mixer::FrameAt(1'000'000), 48'000u);
+  // A thousand hours, far beyond any run, and a time whose product with the rate would not fit in 64 bits.
+  EXPECT_EQ(pc::Mixer::FrameAt(3'600'000'000'000), 172'800'000'000u);
+  EXPECT_EQ(pc::Mixer::FrameAt(uint64_t{1} << 62), 221'360'928'884'514'619u);
+}
+
+TEST(Mixer, SumsTheDevicesAndHandsOnEachFrameOnce) {
+  pc::Mixer mixer;
+  mixer.Add(0, std::vector<pc::StereoFrame>{{0.5f, 0.1f}, {0.25f, 0.2f}});
+  mixer.Add(1, std::vector<pc::StereoFrame>{{0.25f, 0.3f}, {1.0f, 0.0f}});
+  std::vector<float> taken;
+  mixer.Take(2, [&](std::span<const pc::StereoFrame> frames) { taken = Lefts(frames); });
+  EXPECT_EQ(taken, (std::vector<float>{0.5f, 0.5f}));
+  // A device that is late adds nothing to what is gone; the rest of its frames still count.
+  mixer.Add(1, std::vector<pc::StereoFrame>{{9.0f, 9.0f}, {0.5f, 0.0f}});
+  // Frames nobody rendered are silence.
+  mixer.Take(5, [&](std::span<const pc::StereoFrame> frames) { taken = Lefts(frames); });
+  EXPECT_EQ(taken, (std::vector<float>{1.5f, 0.0f, 0.0f}));
+  EXPECT_EQ(mixer.Taken(), 5u);
+}
+
+// A sound source that notes when it was asked to render.
+class Listener : public pc::SoundSource {
+ public:
+  void RenderUntil(uint64_t us) override { times.push_back(us); }
+  std::vector<uint64_t> times;
+};
+
+class SoundMultiplexerTest : public MachineTest {};
+
+TEST_F(SoundMultiplexerTest, TheBiosChoosesTheSourceOnlyOnTheMachinesThatHaveIt) {
+  struct Case {
+    pc::Profile profile;
+    uint8_t bits;  // of port 61h after AH=80h with AL=3, from 0
+  };
+  for (const Case& c : {Case{pc::Profile::pcjr, 0x60}, Case{pc::Profile::tandy1000, 0x60},
+                        Case{pc::Profile::tandySl, 0x60}, Case{pc::Profile::vga, 0x00}}) {
+    pc::MachineOptions options;
+    options.profile = c.profile;
+    Boot(options);
+    EXPECT_EQ(Run([&] {
+                pc::Out(0x61, 0x03);
+                pc::Registers r;
+                r.ax = 0x8003;
+                pc::Interrupt(0x1A, r);
+                EXPECT_EQ(pc::In(0x61), 0x03 | c.bits) << pc::InfoOf(c.profile).name;
+              }),
+              0);
+  }
+}
+
+TEST_F(SoundMultiplexerTest, AWatcherRendersItsSoundBeforeTheBitsChange) {
+  Boot();
+  Listener listener;
+  machine().controlPort().Watch(listener);
+  EXPECT_EQ(Run([] {
+              pc::Out(0x61, 0x03);
+              pc::Out(0x61, 0x03);  // no change, nothing to render
+              pc::Out(0x61, 0x00);
+            }),
+            0);
+  ASSERT_EQ(listener.times.size(), 2u);
+  EXPECT_LT(listener.times[0], listener.times[1]);
+}
+
+}  // namespace
+}  // namespace test
