@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -9,15 +10,10 @@
 #include "pc/machine.h"
 #include "pc/registers.h"
 #include "support/machine_fixture.h"
+#include "support/tone_meter.h"
 
 namespace test {
 namespace {
-
-std::vector<float> Lefts(std::span<const pc::StereoFrame> frames) {
-  std::vector<float> lefts;
-  for (const pc::StereoFrame& frame : frames) lefts.push_back(frame.left);
-  return lefts;
-}
 
 TEST(Mixer, AFrameIsTheTwentyFourThousandthOfASecondItFallsIn) {
   EXPECT_EQ(pc::Mixer::FrameAt(0), 0u);
@@ -34,14 +30,23 @@ TEST(Mixer, SumsTheDevicesAndHandsOnEachFrameOnce) {
   mixer.Add(0, std::vector<pc::StereoFrame>{{0.5f, 0.1f}, {0.25f, 0.2f}});
   mixer.Add(1, std::vector<pc::StereoFrame>{{0.25f, 0.3f}, {1.0f, 0.0f}});
   std::vector<float> taken;
-  mixer.Take(2, [&](std::span<const pc::StereoFrame> frames) { taken = Lefts(frames); });
+  mixer.Take(2, [&](std::span<const pc::StereoFrame> frames) { taken = Left(frames); });
   EXPECT_EQ(taken, (std::vector<float>{0.5f, 0.5f}));
   // A device that is late adds nothing to what is gone; the rest of its frames still count.
   mixer.Add(1, std::vector<pc::StereoFrame>{{9.0f, 9.0f}, {0.5f, 0.0f}});
   // Frames nobody rendered are silence.
-  mixer.Take(5, [&](std::span<const pc::StereoFrame> frames) { taken = Lefts(frames); });
+  mixer.Take(5, [&](std::span<const pc::StereoFrame> frames) { taken = Left(frames); });
   EXPECT_EQ(taken, (std::vector<float>{1.5f, 0.0f, 0.0f}));
   EXPECT_EQ(mixer.Taken(), 5u);
+}
+
+TEST(ToneMeter, HearsThePitchAndLoudnessOfATone) {
+  std::vector<float> tone;
+  for (int i = 0; i < 4800; ++i) tone.push_back(0.1f + 0.25f * static_cast<float>(std::sin(2 * M_PI * 440.0 * i / 48000)));
+  EXPECT_NEAR(ZeroCrossingFrequency(tone), 440.0, 0.05);
+  EXPECT_NEAR(Rms(tone), 0.25 / std::sqrt(2.0), 0.001) << "about its mean";
+  EXPECT_NEAR(Peak(tone), 0.35, 0.001);
+  EXPECT_EQ(ZeroCrossingFrequency(std::vector<float>(100, 0.5f)), 0.0) << "silence has no pitch";
 }
 
 // A sound source that notes when it was asked to render.

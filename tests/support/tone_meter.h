@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/mixer.h"
+
+namespace test {
+
+// Measures of a stretch of sound, for tests that listen.
+
+// The pitch of a tone: the rising zero crossings about its mean, timed between samples, over the time from the
+// first to the last of them. 0 when there are fewer than two.
+double ZeroCrossingFrequency(std::span<const float> samples, uint32_t rate = pc::Mixer::kSampleRate);
+double Rms(std::span<const float> samples);  // about the mean
+double Peak(std::span<const float> samples);  // the largest distance from 0
+
+// The left and the right halves of frames.
+std::vector<float> Left(std::span<const pc::StereoFrame> frames);
+std::vector<float> Right(std::span<const pc::StereoFrame> frames);
+
+// Collects everything a machine sounds from now on: the mixer listens, and every Take adds to `frames`.
+class SoundRecording {
+ public:
+  explicit SoundRecording(pc::Machine& machine);
+  // Adds the machine's sound up to its present time.
+  void Take();
+  // The frames of emulated time [fromUs, toUs) of what was taken, counted from the machine's start.
+  std::span<const pc::StereoFrame> Between(uint64_t fromUs, uint64_t toUs) const;
+
+  std::vector<pc::StereoFrame> frames;  // from the frame that was next when the recording started
+  uint64_t firstFrame = 0;
+
+ private:
+  pc::Machine& machine_;
+};
+
+}  // namespace test
