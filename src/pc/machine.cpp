@@ -64,7 +64,9 @@ void Machine::Interrupt(uint8_t number, Registers& registers) {
       break;
     case 0x1A:
       // AH=80h, the sound multiplexer of the machines that have one: AL chooses its source.
-      if (registers.ah() == 0x80 && HasSoundMultiplexer(options_.profile)) controlPort_.SelectSoundSource(registers.al());
+      if (registers.ah() == 0x80 && HasSoundMultiplexer(options_.profile)) {
+        controlPort_.SelectSoundSource(registers.al());
+      }
       break;
     default:
       break;

@@ -56,7 +56,8 @@ SoundRecording::SoundRecording(pc::Machine& machine) : firstFrame(machine.mixer(
 }
 
 void SoundRecording::Take() {
-  machine_.TakeSound([this](std::span<const pc::StereoFrame> taken) { frames.insert(frames.end(), taken.begin(), taken.end()); });
+  machine_.TakeSound(
+      [this](std::span<const pc::StereoFrame> taken) { frames.insert(frames.end(), taken.begin(), taken.end()); });
 }
 
 std::span<const pc::StereoFrame> SoundRecording::Between(uint64_t fromUs, uint64_t toUs) const {
