@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -66,6 +67,9 @@ class TerminalRun {
       ioctl(tty, TIOCSCTTY, 0);
       const pid_t game = fork();
       if (game == 0) {
+        // A signal that dumps core leaves no core file behind.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         setpgid(0, 0);
         signal(SIGTTOU, SIG_IGN);
         tcsetpgrp(tty, getpid());
@@ -289,6 +293,22 @@ TEST(HostTerminal, ACrashPutsTheTerminalBackBeforeTheProcessDies) {
     const TerminalRun::End end = run.Wait();
     // Killed by the signal, or, under a sanitizer, ended by its report of it.
     EXPECT_TRUE(end.signal == c.signal || (end.exited && end.code != 0)) << end.signal << " " << end.code;
+    EXPECT_TRUE(run.ModesAsBefore());
+    EXPECT_TRUE(run.LeftTheScreenAsItWas());
+  }
+}
+
+TEST(HostTerminal, EveryOtherSignalThatEndsTheProcessPutsTheTerminalBackFirst) {
+  for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
+                           SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) {
+    SCOPED_TRACE(testing::Message() << "signal " << signal);
+    const GameDir game;
+    TerminalRun run({game.DirOption()});
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitFor("\u2580")) << run.Screen();
+    run.Signal(signal);
+    const TerminalRun::End end = run.Wait();
+    EXPECT_EQ(end.signal, signal) << "it ends as the signal would end it";
     EXPECT_TRUE(run.ModesAsBefore());
     EXPECT_TRUE(run.LeftTheScreenAsItWas());
   }
