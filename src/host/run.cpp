@@ -13,6 +13,7 @@
 #include "host/command_line.h"
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
+#include "host/terminal/terminal_console.h"
 #include "host/terminal/terminal_host.h"
 #include "host/video_choice.h"
 #include "pc/machine.h"
@@ -27,6 +28,12 @@ constexpr int kUnavailable = 69;
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+// Console text for a terminal is shown as the PC would show it; into a file or a pipe it goes byte for byte.
+pc::ConsoleSink ConsoleSinkFor(std::optional<TerminalConsole>& terminal) {
+  if (!terminal) return {};
+  return [&terminal](std::string_view text) { return terminal->Write(text); };
 }
 
 }  // namespace
@@ -70,13 +77,15 @@ int Run(int argc, char** argv, const Program& program) {
   }
   if (*video != Video::sdl) sdl.reset();
 
+  std::optional<TerminalConsole> terminalConsole;
+  if (surroundings.outputIsTerminal) terminalConsole.emplace(STDOUT_FILENO);
   pc::Machine machine({
       .profile = options.machine.value_or(program.defaultMachine),
       .clock = options.clock.value_or(*video == Video::none ? pc::ClockMode::fast : pc::ClockMode::real),
       .directory = options.directory,
       .heapSize = options.heapSize,
       .commandTail = options.commandTail,
-      .console = {},
+      .console = ConsoleSinkFor(terminalConsole),
   });
   std::unique_ptr<pc::Host> host;
   switch (*video) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@ extern char** environ;
 namespace test {
 namespace {
 
+using namespace std::string_literals;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
@@ -331,6 +333,55 @@ TEST(HostTerminal, CtrlZGivesTheTerminalBackAndTheGameTakesItAgainWhenItGoesOn) 
   ASSERT_TRUE(run.WaitFor("Thank you for playing")) << run.Screen();
   EXPECT_EQ(run.Wait().code, 0);
   EXPECT_TRUE(run.ModesAsBefore());
+}
+
+// A help text with bytes that a terminal would take for its own controls: a new window title, the cursor
+// hidden, a lone line feed.
+const std::string kHostileLine = "A\tB\x1b]0;owned\a\nC\bD\0\x7f\x80\xb3\xff\x1b[?25l"s;
+const std::string kHostileHelp = "@help\r\n" + kHostileLine + "\r\n@end\r\n";
+
+TEST(HostConsole, OnATerminalTheConsoleShowsItsBytesAsThePcDoesAndNoneOfThemControlsIt) {
+  const GameDir game;
+  game.Write("TEXTS.TDT", kHostileHelp);
+  TerminalRun run({game.DirOption(), "/?"});
+  ASSERT_TRUE(run.Started());
+  const TerminalRun::End end = run.Wait();
+  EXPECT_EQ(end.code, 0);
+  // TAB to the next multiple of 8, ESC as its arrow, BEL as it is, LF a line down in its column (IND), BS as it
+  // is, NUL a blank; the line end is the terminal's, which makes CR LF of every LF.
+  const std::string shown = "\r\nA       B\u2190]0;owned\a\033DC\bD \u2302\u00c7\u2502\u00a0\u2190[?25l\r\r\n";
+  EXPECT_NE(run.Screen().find(shown), std::string::npos) << testing::PrintToString(run.Screen());
+  EXPECT_EQ(run.Screen().find("\x1b]"), std::string::npos);
+  EXPECT_TRUE(run.LeftTheScreenAsItWas());
+}
+
+TEST(HostConsole, IntoAPipeTheConsoleBytesGoAsTheyAre) {
+  const GameDir game;
+  game.Write("TEXTS.TDT", kHostileHelp);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::vector<std::string> argv{kZuba, "--video=none", game.DirOption(), "/?"};
+  std::vector<char*> args;
+  for (std::string& argument : argv) args.push_back(argument.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t streams;
+  posix_spawn_file_actions_init(&streams);
+  posix_spawn_file_actions_addopen(&streams, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&streams, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&streams, out[0]);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, args[0], &streams, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&streams);
+  close(out[1]);
+  std::string piped;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) piped.append(buffer, size_t(n));
+  close(out[0]);
+  ASSERT_EQ(spawned, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(piped, kZubaStart + kHostileLine + "\r\n");
 }
 
 TEST(HostChoice, TheTerminalHostNeedsATerminal) {
