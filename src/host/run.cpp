@@ -1,7 +1,9 @@
 #include "host/run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -30,6 +32,15 @@ std::string_view Environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// A standard stream that came closed (`>&-`) gets /dev/null before anything is opened: else the first file
+// opened would take its number, and the console lines or the host's messages would go into that file.
+void OpenClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    // The lowest free number is this one, as those below it are open by now.
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDWR);
+  }
+}
+
 // Console text for a terminal is shown as the PC would show it; into a file or a pipe it goes byte for byte.
 pc::ConsoleSink ConsoleSinkFor(std::optional<TerminalConsole>& terminal) {
   if (!terminal) return {};
@@ -39,6 +50,7 @@ pc::ConsoleSink ConsoleSinkFor(std::optional<TerminalConsole>& terminal) {
 }  // namespace
 
 int Run(int argc, char** argv, const Program& program) {
+  OpenClosedStandardStreams();
   const std::string name(program.name);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   ParseResult parsed = ParseCommandLine(arguments);
