@@ -123,6 +123,18 @@ class TerminalRun {
   void Type(std::string_view keys) const {
     [[maybe_unused]] const ssize_t n = write(master_, keys.data(), keys.size());
   }
+  // Types `keys` until `text` comes: the game shows its prompt before it drops the keys pressed ahead of it,
+  // so a key pressed at once may be dropped too. False if the text never comes.
+  bool TypeUntil(std::string_view keys, std::string_view text) {
+    const auto deadline = steady_clock::now() + kPatience;
+    while (screen_.find(text) == std::string::npos) {
+      if (steady_clock::now() > deadline) return false;
+      Type(keys);
+      const auto again = steady_clock::now() + milliseconds(500);
+      while (screen_.find(text) == std::string::npos && steady_clock::now() < again) Read(milliseconds(20));
+    }
+    return true;
+  }
   void Signal(int number) const { kill(game_, number); }
 
   // Waits until the game has stopped, reading its output meanwhile.
@@ -156,7 +168,9 @@ class TerminalRun {
     }
     leader_ = -1;
     game_ = -1;
-    Read(milliseconds(50));
+    // What the game wrote just before its end may be more than one read takes.
+    while (Read(milliseconds(50))) {
+    }
     end.exited = WIFEXITED(status);
     end.code = end.exited ? WEXITSTATUS(status) : -1;
     end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -189,12 +203,15 @@ class TerminalRun {
   }
 
  private:
-  void Read(milliseconds wait) {
+  // False when nothing came.
+  bool Read(milliseconds wait) {
     pollfd ready{master_, POLLIN, 0};
-    if (poll(&ready, 1, int(wait.count())) <= 0 || (ready.revents & POLLIN) == 0) return;
+    if (poll(&ready, 1, int(wait.count())) <= 0 || (ready.revents & POLLIN) == 0) return false;
     char buffer[65536];
     const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) screen_.append(buffer, size_t(n));
+    if (n <= 0) return false;
+    screen_.append(buffer, size_t(n));
+    return true;
   }
 
   int master_ = -1;
@@ -213,8 +230,7 @@ TEST(HostTerminal, AKeyFromTheTerminalGoesOnAndTheEndPutsTheTerminalBack) {
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitFor(kPrompt)) << run.Screen();
   EXPECT_TRUE(run.Raw()) << "the keys come raw while the game runs";
-  run.Type(" ");
-  ASSERT_TRUE(run.WaitFor("Thank you for playing")) << run.Screen();
+  ASSERT_TRUE(run.TypeUntil(" ", "Thank you for playing")) << run.Screen();
   const TerminalRun::End end = run.Wait();
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.code, 0);
