@@ -1,7 +1,9 @@
 #include "host/run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
 #include "host/session.h"
+#include "host/terminal/terminal_console.h"
 #include "host/terminal/terminal_host.h"
 #include "host/video_choice.h"
 #include "pc/machine.h"
@@ -29,9 +32,25 @@ std::string_view Environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// A standard stream that came closed (`>&-`) gets /dev/null before anything is opened: else the first file
+// opened would take its number, and the console lines or the host's messages would go into that file.
+void OpenClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    // The lowest free number is this one, as those below it are open by now.
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDWR);
+  }
+}
+
+// Console text for a terminal is shown as the PC would show it; into a file or a pipe it goes byte for byte.
+pc::ConsoleSink ConsoleSinkFor(std::optional<TerminalConsole>& terminal) {
+  if (!terminal) return {};
+  return [&terminal](std::string_view text) { return terminal->Write(text); };
+}
+
 }  // namespace
 
 int Run(int argc, char** argv, const Program& program) {
+  OpenClosedStandardStreams();
   const std::string name(program.name);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   ParseResult parsed = ParseCommandLine(arguments);
@@ -70,13 +89,15 @@ int Run(int argc, char** argv, const Program& program) {
   }
   if (*video != Video::sdl) sdl.reset();
 
+  std::optional<TerminalConsole> terminalConsole;
+  if (surroundings.outputIsTerminal) terminalConsole.emplace(STDOUT_FILENO);
   pc::Machine machine({
       .profile = options.machine.value_or(program.defaultMachine),
       .clock = options.clock.value_or(*video == Video::none ? pc::ClockMode::fast : pc::ClockMode::real),
       .directory = options.directory,
       .heapSize = options.heapSize,
       .commandTail = options.commandTail,
-      .console = {},
+      .console = ConsoleSinkFor(terminalConsole),
       .cards = {},
   });
   std::unique_ptr<pc::Host> host;

@@ -23,6 +23,14 @@ void RestoreTerminal() {
   if (restoreTerminal != nullptr) restoreTerminal();
 }
 
+// Ends the process as the signal would have, with the terminal put back (the signal comes when the handler
+// returns).
+void DieOf(int number) {
+  RestoreTerminal();
+  std::signal(number, SIG_DFL);
+  std::raise(number);
+}
+
 void OnQuitSignal(int number) {
   quitRequested = 1;
   if (quitSignalsSeen == 0) {
@@ -30,9 +38,19 @@ void OnQuitSignal(int number) {
     return;
   }
   // The second one kills: whoever sends it twice means it.
-  RestoreTerminal();
-  std::signal(number, SIG_DFL);
-  std::raise(number);
+  DieOf(number);
+}
+
+// The signals, besides the quit and crash signals, that end a process unless it does something about them.
+std::vector<int> EndingSignals() {
+  std::vector<int> numbers{SIGTRAP, SIGSYS,    SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+  return numbers;
+}
+
+bool Untouched(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
 }
 
 void OnCrashSignal(int number) {
@@ -96,6 +114,13 @@ TerminalSignals::TerminalSignals(Restore restore) {
   Install(SIGTSTP, OnStop, oldStop_);
   Install(SIGCONT, OnContinue, oldContinue_);
   Install(SIGWINCH, OnResize, oldResize_);
+  for (const int number : EndingSignals()) {
+    struct sigaction old {};
+    // One that is ignored stays ignored (as under nohup), and one that has a handler is somebody's business.
+    if (sigaction(number, nullptr, &old) != 0 || !Untouched(old)) continue;
+    Install(number, DieOf, old);
+    oldEnding_.emplace_back(number, old);
+  }
 }
 
 TerminalSignals::~TerminalSignals() {
@@ -103,6 +128,7 @@ TerminalSignals::~TerminalSignals() {
   sigaction(SIGTSTP, &oldStop_, nullptr);
   sigaction(SIGCONT, &oldContinue_, nullptr);
   sigaction(SIGWINCH, &oldResize_, nullptr);
+  for (const auto& [number, old] : oldEnding_) sigaction(number, &old, nullptr);
   restoreTerminal = nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <csignal>
+#include <utility>
+#include <vector>
 
 namespace host {
 
@@ -27,10 +29,12 @@ class QuitSignals {
 };
 
 // While it exists, a terminal whose modes a host has changed is put back however the process leaves it:
-// `restore` runs before the process dies of a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT)
-// or of a second quit signal, and before it stops for SIGTSTP. It runs in a signal handler, so it may only do
-// what is async-signal-safe. That the process goes on after a stop (SIGCONT), and that the terminal's window
-// has a new size (SIGWINCH), is kept for the host to take.
+// `restore` runs before the process dies of a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT),
+// of a second quit signal or of any other signal whose default is to end the process (SIGUSR1, SIGALRM,
+// SIGXFSZ, the real-time signals...), and before it stops for SIGTSTP. It runs in a signal handler, so it may
+// only do what is async-signal-safe. A signal that was ignored, or had a handler of its own, when the
+// TerminalSignals came is left as it was. That the process goes on after a stop (SIGCONT), and that the
+// terminal's window has a new size (SIGWINCH), is kept for the host to take.
 class TerminalSignals {
  public:
   using Restore = void (*)();
@@ -48,6 +52,7 @@ class TerminalSignals {
   struct sigaction oldStop_ {};
   struct sigaction oldContinue_ {};
   struct sigaction oldResize_ {};
+  std::vector<std::pair<int, struct sigaction>> oldEnding_;  // the ending signals taken over, as they were
 };
 
 }  // namespace host

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@ extern char** environ;
 namespace test {
 namespace {
 
+using namespace std::string_literals;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
@@ -66,6 +69,9 @@ class TerminalRun {
       ioctl(tty, TIOCSCTTY, 0);
       const pid_t game = fork();
       if (game == 0) {
+        // A signal that dumps core leaves no core file behind.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         setpgid(0, 0);
         signal(SIGTTOU, SIG_IGN);
         tcsetpgrp(tty, getpid());
@@ -117,6 +123,18 @@ class TerminalRun {
   void Type(std::string_view keys) const {
     [[maybe_unused]] const ssize_t n = write(master_, keys.data(), keys.size());
   }
+  // Types `keys` until `text` comes: the game shows its prompt before it drops the keys pressed ahead of it,
+  // so a key pressed at once may be dropped too. False if the text never comes.
+  bool TypeUntil(std::string_view keys, std::string_view text) {
+    const auto deadline = steady_clock::now() + kPatience;
+    while (screen_.find(text) == std::string::npos) {
+      if (steady_clock::now() > deadline) return false;
+      Type(keys);
+      const auto again = steady_clock::now() + milliseconds(500);
+      while (screen_.find(text) == std::string::npos && steady_clock::now() < again) Read(milliseconds(20));
+    }
+    return true;
+  }
   void Signal(int number) const { kill(game_, number); }
 
   // Waits until the game has stopped, reading its output meanwhile.
@@ -150,7 +168,9 @@ class TerminalRun {
     }
     leader_ = -1;
     game_ = -1;
-    Read(milliseconds(50));
+    // What the game wrote just before its end may be more than one read takes.
+    while (Read(milliseconds(50))) {
+    }
     end.exited = WIFEXITED(status);
     end.code = end.exited ? WEXITSTATUS(status) : -1;
     end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -183,12 +203,15 @@ class TerminalRun {
   }
 
  private:
-  void Read(milliseconds wait) {
+  // False when nothing came.
+  bool Read(milliseconds wait) {
     pollfd ready{master_, POLLIN, 0};
-    if (poll(&ready, 1, int(wait.count())) <= 0 || (ready.revents & POLLIN) == 0) return;
+    if (poll(&ready, 1, int(wait.count())) <= 0 || (ready.revents & POLLIN) == 0) return false;
     char buffer[65536];
     const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) screen_.append(buffer, size_t(n));
+    if (n <= 0) return false;
+    screen_.append(buffer, size_t(n));
+    return true;
   }
 
   int master_ = -1;
@@ -207,8 +230,7 @@ TEST(HostTerminal, AKeyFromTheTerminalGoesOnAndTheEndPutsTheTerminalBack) {
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitFor(kPrompt)) << run.Screen();
   EXPECT_TRUE(run.Raw()) << "the keys come raw while the game runs";
-  run.Type(" ");
-  ASSERT_TRUE(run.WaitFor("Thank you for playing")) << run.Screen();
+  ASSERT_TRUE(run.TypeUntil(" ", "Thank you for playing")) << run.Screen();
   const TerminalRun::End end = run.Wait();
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.code, 0);
@@ -294,6 +316,22 @@ TEST(HostTerminal, ACrashPutsTheTerminalBackBeforeTheProcessDies) {
   }
 }
 
+TEST(HostTerminal, EveryOtherSignalThatEndsTheProcessPutsTheTerminalBackFirst) {
+  for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
+                           SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) {
+    SCOPED_TRACE(testing::Message() << "signal " << signal);
+    const GameDir game;
+    TerminalRun run({game.DirOption()});
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitFor("\u2580")) << run.Screen();
+    run.Signal(signal);
+    const TerminalRun::End end = run.Wait();
+    EXPECT_EQ(end.signal, signal) << "it ends as the signal would end it";
+    EXPECT_TRUE(run.ModesAsBefore());
+    EXPECT_TRUE(run.LeftTheScreenAsItWas());
+  }
+}
+
 TEST(HostTerminal, CtrlZGivesTheTerminalBackAndTheGameTakesItAgainWhenItGoesOn) {
   const GameDir game;
   TerminalRun run({game.DirOption(), "/?"});
@@ -311,6 +349,55 @@ TEST(HostTerminal, CtrlZGivesTheTerminalBackAndTheGameTakesItAgainWhenItGoesOn) 
   ASSERT_TRUE(run.WaitFor("Thank you for playing")) << run.Screen();
   EXPECT_EQ(run.Wait().code, 0);
   EXPECT_TRUE(run.ModesAsBefore());
+}
+
+// A help text with bytes that a terminal would take for its own controls: a new window title, the cursor
+// hidden, a lone line feed.
+const std::string kHostileLine = "A\tB\x1b]0;owned\a\nC\bD\0\x7f\x80\xb3\xff\x1b[?25l"s;
+const std::string kHostileHelp = "@help\r\n" + kHostileLine + "\r\n@end\r\n";
+
+TEST(HostConsole, OnATerminalTheConsoleShowsItsBytesAsThePcDoesAndNoneOfThemControlsIt) {
+  const GameDir game;
+  game.Write("TEXTS.TDT", kHostileHelp);
+  TerminalRun run({game.DirOption(), "/?"});
+  ASSERT_TRUE(run.Started());
+  const TerminalRun::End end = run.Wait();
+  EXPECT_EQ(end.code, 0);
+  // TAB to the next multiple of 8, ESC as its arrow, BEL as it is, LF a line down in its column (IND), BS as it
+  // is, NUL a blank; the line end is the terminal's, which makes CR LF of every LF.
+  const std::string shown = "\r\nA       B\u2190]0;owned\a\033DC\bD \u2302\u00c7\u2502\u00a0\u2190[?25l\r\r\n";
+  EXPECT_NE(run.Screen().find(shown), std::string::npos) << testing::PrintToString(run.Screen());
+  EXPECT_EQ(run.Screen().find("\x1b]"), std::string::npos);
+  EXPECT_TRUE(run.LeftTheScreenAsItWas());
+}
+
+TEST(HostConsole, IntoAPipeTheConsoleBytesGoAsTheyAre) {
+  const GameDir game;
+  game.Write("TEXTS.TDT", kHostileHelp);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::vector<std::string> argv{kZuba, "--video=none", game.DirOption(), "/?"};
+  std::vector<char*> args;
+  for (std::string& argument : argv) args.push_back(argument.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t streams;
+  posix_spawn_file_actions_init(&streams);
+  posix_spawn_file_actions_addopen(&streams, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&streams, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&streams, out[0]);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, args[0], &streams, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&streams);
+  close(out[1]);
+  std::string piped;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) piped.append(buffer, size_t(n));
+  close(out[0]);
+  ASSERT_EQ(spawned, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(piped, kZubaStart + kHostileLine + "\r\n");
 }
 
 TEST(HostChoice, TheTerminalHostNeedsATerminal) {

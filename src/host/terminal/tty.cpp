@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "host/terminal/write_all.h"
+
 namespace host {
 namespace {
 
@@ -19,15 +21,6 @@ struct Restorable {
   volatile std::sig_atomic_t picture = 0;
 };
 Restorable terminal;
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(size_t(n));
-  }
-}
 
 // Async-signal-safe: write() and tcsetattr() only.
 void PutBack() {
