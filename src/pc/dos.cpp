@@ -128,16 +128,29 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-size_t WriteToStandardOutput(std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+// Standard output as the console. Once its reader has gone away the rest of the text is taken without being
+// written, as a DOS console never fails; any other failure comes back as a short count.
+class StandardOutput {
+ public:
+  size_t operator()(std::string_view text) {
+    size_t done = 0;
+    while (!readerGone_ && done < text.size()) {
+      const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EPIPE) {
+        readerGone_ = true;
+      } else if (n <= 0) {
+        break;
+      } else {
+        done += static_cast<size_t>(n);
+      }
+    }
+    return readerGone_ ? text.size() : done;
   }
-  return done;
-}
+
+ private:
+  bool readerGone_ = false;
+};
 
 }  // namespace
 
@@ -150,7 +163,7 @@ Dos::Dos(PollPoints& machine, Bios& bios, KeyboardBuffer& keyboard, const Heap& 
       profile_(profile),
       directory_(std::move(directory)),
       commandTail_(std::move(commandTail)),
-      console_(console ? std::move(console) : ConsoleSink(WriteToStandardOutput)) {
+      console_(console ? std::move(console) : ConsoleSink(StandardOutput{})) {
   if (commandTail_.size() > kMaxCommandTail) commandTail_.resize(kMaxCommandTail);
   RemoveAbandoned(directory_);
 }

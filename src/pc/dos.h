@@ -17,7 +17,8 @@
 
 namespace pc {
 
-// Takes console output and answers how many of its bytes were written.
+// Takes console output and answers how many of its bytes were written. A console whose reader went away (the
+// other end of a pipe closed) takes everything from then on, as a DOS console never fails.
 using ConsoleSink = std::function<size_t(std::string_view)>;
 
 // DOS error numbers as INT 21h returns them.

@@ -89,6 +89,7 @@ TEST_F(HighScoresTest, AShortFileIsReadError100) {
   dir.Write("SCORES.DAT", DEFAULT_FILE.substr(0, 48));
   EXPECT_EQ(Run([&] { LoadHighScores(table); }), 100);
   EXPECT_NE(console.find("Runtime error 100 at "), std::string::npos);
+  EXPECT_EQ(dir.Read("SCORES.DAT"), DEFAULT_FILE.substr(0, 48)) << "a table that was not read is not saved";
 }
 
 TEST_F(HighScoresTest, AReadOnlyFileGivesTheBuiltInTableAndCannotBeSaved) {
