@@ -1,11 +1,14 @@
 #include "pc/dos.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 namespace pc {
 namespace {
@@ -29,21 +32,125 @@ uint16_t ErrorOf(int error) {
   }
 }
 
-// Where a created file is written until it is closed: a name that DOS cannot give.
-std::filesystem::path WrittenPath(const std::filesystem::path& replaces) {
-  return replaces.parent_path() / ("." + replaces.filename().string() + ".new");
+// A created file is written until it is closed under a name that DOS cannot give: a dot, the name it replaces,
+// a dot and eight hex digits, then ".new". Its writer holds a lock on it, so one whose lock is free was left by a
+// program that was cut off before the close.
+constexpr std::string_view kWrittenEnd = ".new";
+constexpr size_t kWrittenTag = 9;  // the dot and the eight digits
+constexpr int kFreshNameAttempts = 100;
+constexpr int kMostLinksFollowed = 40;
+
+bool IsWrittenName(std::string_view name) {
+  if (name.size() <= 1 + kWrittenTag + kWrittenEnd.size() || name[0] != '.' || !name.ends_with(kWrittenEnd)) {
+    return false;
+  }
+  const std::string_view tag = name.substr(name.size() - kWrittenEnd.size() - kWrittenTag, kWrittenTag);
+  return tag[0] == '.' && std::ranges::all_of(tag.substr(1), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
-size_t WriteToStandardOutput(std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+// Removes the files that programs cut off while writing left in `folder`. One that another copy of the program
+// is writing at this moment is locked, and stays.
+void RemoveAbandoned(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (!IsWrittenName(entry.path().filename().string())) continue;
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::lstat(entry.path().c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+      ::unlink(entry.path().c_str());
+    }
+    ::close(fd);
   }
-  return done;
 }
+
+// Creates the file that is written in place of `target`: under a fresh name in the target's folder, exclusively,
+// never through a link, and locked. Answers its descriptor, or -1 with errno set.
+int CreateWritten(const std::filesystem::path& target, std::filesystem::path& written) {
+  std::random_device random;
+  for (int attempt = 0; attempt < kFreshNameAttempts; ++attempt) {
+    char tag[kWrittenTag + 1];
+    std::snprintf(tag, sizeof tag, ".%08x", static_cast<unsigned>(random()));
+    std::filesystem::path path =
+        target.parent_path() / ("." + target.filename().string() + tag + std::string(kWrittenEnd));
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    // Another copy of the program that starts may have removed the file before it was locked.
+    struct stat status {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &status) == 0 && status.st_nlink > 0) {
+      written = std::move(path);
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The file that `path` names: a symbolic link is followed to its target, which need not exist yet. None for a
+// loop of links.
+std::optional<std::filesystem::path> FollowLinks(std::filesystem::path path) {
+  for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) return std::nullopt;
+    path = path.parent_path() / target;  // an absolute target replaces the whole path
+  }
+  return std::nullopt;
+}
+
+// Whether a file that exists may be written over: a regular file that this process may read and write, judged
+// by the access the system gives it. Replacing one it cannot read would lose what it never saw.
+bool MayWriteOver(const std::filesystem::path& path, const struct stat& status) {
+  return S_ISREG(status.st_mode) && (status.st_mode & 0222) != 0 &&
+         ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+}
+
+// The new file takes over the permissions of the one it replaces and, as far as this process may give them, its
+// owner and group: root's run leaves the player's file the player's, and a table shared with a group stays shared.
+void TakeOverAttributes(int fd, const struct stat& old) {
+  ::fchmod(fd, old.st_mode & 0777);
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
+// Makes a rename in `folder` last through a power cut.
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Standard output as the console. Once its reader has gone away the rest of the text is taken without being
+// written, as a DOS console never fails; any other failure comes back as a short count.
+class StandardOutput {
+ public:
+  size_t operator()(std::string_view text) {
+    size_t done = 0;
+    while (!readerGone_ && done < text.size()) {
+      const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EPIPE) {
+        readerGone_ = true;
+      } else if (n <= 0) {
+        break;
+      } else {
+        done += static_cast<size_t>(n);
+      }
+    }
+    return readerGone_ ? text.size() : done;
+  }
+
+ private:
+  bool readerGone_ = false;
+};
 
 }  // namespace
 
@@ -56,8 +163,9 @@ Dos::Dos(PollPoints& machine, Bios& bios, KeyboardBuffer& keyboard, const Heap& 
       profile_(profile),
       directory_(std::move(directory)),
       commandTail_(std::move(commandTail)),
-      console_(console ? std::move(console) : ConsoleSink(WriteToStandardOutput)) {
+      console_(console ? std::move(console) : ConsoleSink(StandardOutput{})) {
   if (commandTail_.size() > kMaxCommandTail) commandTail_.resize(kMaxCommandTail);
+  RemoveAbandoned(directory_);
 }
 
 Dos::~Dos() {
@@ -69,16 +177,20 @@ Dos::~Dos() {
 
 bool Dos::Finish(uint16_t handle) {
   OpenFile& file = files_[handle];
-  bool done = ::close(file.fd) == 0 || errno == EINTR;
+  bool done = true;
   if (!file.replaces.empty()) {
-    std::error_code error;
-    if (file.failed || !done) {
-      std::filesystem::remove(file.written, error);
+    // On the disk before it takes the old file's place, and the folder after, so that a power cut leaves the
+    // one or the other. The lock goes with the close, after the rename.
+    const bool replaced =
+        !file.failed && ::fsync(file.fd) == 0 && ::rename(file.written.c_str(), file.replaces.c_str()) == 0;
+    if (replaced) {
+      SyncFolder(file.replaces.parent_path());
     } else {
-      std::filesystem::rename(file.written, file.replaces, error);
-      done = !error;
+      ::unlink(file.written.c_str());
     }
+    done = replaced || file.failed;
   }
+  done = (::close(file.fd) == 0 || errno == EINTR) && done;
   file = OpenFile{};
   return done;
 }
@@ -147,17 +259,13 @@ std::optional<uint16_t> Dos::FreeHandle() const {
   return std::nullopt;
 }
 
-Dos::Result Dos::Adopt(int fd, std::filesystem::path replaces) {
+Dos::Result Dos::Adopt(int fd, std::filesystem::path replaces, std::filesystem::path written) {
   const std::optional<uint16_t> handle = FreeHandle();
   if (!handle) {
     ::close(fd);
     return {kTooManyOpenFiles, 0};
   }
-  files_[*handle].fd = fd;
-  if (!replaces.empty()) {
-    files_[*handle].written = WrittenPath(replaces);
-    files_[*handle].replaces = std::move(replaces);
-  }
+  files_[*handle] = OpenFile{.fd = fd, .replaces = std::move(replaces), .written = std::move(written)};
   return {0, *handle};
 }
 
@@ -168,13 +276,18 @@ Dos::Result Dos::Open(std::string_view name, uint8_t access) {
   if (resolved.error != 0) return {resolved.error, 0};
   struct stat status {};
   if (::stat(resolved.path.c_str(), &status) != 0) return {ErrorOf(errno), 0};
-  if (S_ISDIR(status.st_mode)) return {kAccessDenied, 0};
+  if (!S_ISREG(status.st_mode)) return {kAccessDenied, 0};
   // The read-only attribute of DOS is a file without write permission, and it holds for root as well.
   if (access != 0 && (status.st_mode & 0222) == 0) return {kAccessDenied, 0};
   if (!FreeHandle()) return {kTooManyOpenFiles, 0};
   const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
-  const int fd = ::open(resolved.path.c_str(), flags | O_CLOEXEC);
+  // A FIFO put in the file's place since the look above cannot hold the open up, and is turned away below.
+  const int fd = ::open(resolved.path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {ErrorOf(errno), 0};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return {kAccessDenied, 0};
+  }
   return Adopt(fd);
 }
 
@@ -182,14 +295,20 @@ Dos::Result Dos::Create(std::string_view name) {
   machine_.Poll();
   const Resolved resolved = Resolve(name);
   if (resolved.error != 0) return {resolved.error, 0};
+  // A symbolic link (a table shared between game directories) is written through, in the folder of its target.
+  const std::optional<std::filesystem::path> target = FollowLinks(resolved.path);
+  if (!target) return {kAccessDenied, 0};
   struct stat status {};
-  if (::stat(resolved.path.c_str(), &status) == 0 && (S_ISDIR(status.st_mode) || (status.st_mode & 0222) == 0)) {
-    return {kAccessDenied, 0};
-  }
+  const bool exists = ::stat(target->c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) return {ErrorOf(errno), 0};
+  if (exists && !MayWriteOver(*target, status)) return {kAccessDenied, 0};
   if (!FreeHandle()) return {kTooManyOpenFiles, 0};
-  const int fd = ::open(WrittenPath(resolved.path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  RemoveAbandoned(target->parent_path());
+  std::filesystem::path written;
+  const int fd = CreateWritten(*target, written);
   if (fd < 0) return {ErrorOf(errno), 0};
-  return Adopt(fd, resolved.path);
+  if (exists) TakeOverAttributes(fd, status);
+  return Adopt(fd, *target, std::move(written));
 }
 
 Dos::Result Dos::Read(uint16_t handle, std::span<uint8_t> buffer) {

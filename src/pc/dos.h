@@ -17,7 +17,8 @@
 
 namespace pc {
 
-// Takes console output and answers how many of its bytes were written.
+// Takes console output and answers how many of its bytes were written. A console whose reader went away (the
+// other end of a pipe closed) takes everything from then on, as a DOS console never fails.
 using ConsoleSink = std::function<size_t(std::string_view)>;
 
 // DOS error numbers as INT 21h returns them.
@@ -38,7 +39,8 @@ constexpr uint16_t kImageParagraphs = 0x0910;  // the PSP with the code and data
 constexpr uint16_t kStackBytes = 3072;
 
 // DOS (INT 21h) as far as the program uses it. Files live in one host directory, the DOS current directory;
-// names are matched without regard to letter case, as DOS does. Every call is a poll point of the machine; the
+// names are matched without regard to letter case, as DOS does, and only regular files are files: a FIFO or a
+// device under a file's name is access denied. Every call is a poll point of the machine; the
 // keys come from the BIOS keyboard buffer, the vectors from the BIOS, and the free memory is what the machine's
 // memory leaves above the program and its heap.
 class Dos {
@@ -65,7 +67,9 @@ class Dos {
   uint16_t LargestFreeParagraphs();
 
   // Functions 3Dh (access 0 read, 1 write, 2 read and write), 3Ch, 3Fh, 40h and 3Eh. Each gives a handle or a
-  // byte count, or the DOS error number. Handle 1 is the console.
+  // byte count, or the DOS error number. Handle 1 is the console. Create writes over a file that exists only
+  // where this process may read and write it itself, and never over one without write permission (the read-only
+  // attribute, for root as well): anything else is access denied, and the file stays as it was.
   struct Result {
     uint16_t error;  // 0 when the call succeeded
     uint16_t value;
@@ -97,7 +101,7 @@ class Dos {
   };
   Resolved Resolve(std::string_view name) const;
   std::optional<uint16_t> FreeHandle() const;
-  Result Adopt(int fd, std::filesystem::path replaces = {});
+  Result Adopt(int fd, std::filesystem::path replaces = {}, std::filesystem::path written = {});
   bool Finish(uint16_t handle);  // closes the handle; false when that failed
 
   PollPoints& machine_;
@@ -110,8 +114,9 @@ class Dos {
   ConsoleSink console_;
   struct OpenFile {
     int fd = -1;  // the host descriptor; -1 where the handle is free
-    // A created file is written beside the one it replaces and takes its place when it is closed, so that a
-    // write that fails (a full disk) leaves the old file as it was.
+    // A created file is written under a fresh name beside the one it replaces (beside the target of a symbolic
+    // link) and takes its place when it is closed, so that a write that fails (a full disk), a kill or a power
+    // cut leaves the old file or the new one, never a part of either.
     std::filesystem::path replaces;
     std::filesystem::path written;
     bool failed = false;

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "pc/file.h"
 #include "pc/program_load.h"
+#include "pc/runtime.h"
 #include "services/keyboard.h"
 #include "services/switches.h"
 #include "services/timer.h"
@@ -20,7 +21,14 @@ HighScoreTable highScores{};
 
 namespace {
 
-const pc::ProgramVariables variables{highScores};
+// The table loaded and not saved yet. Its save is a link of the exit chain, so that a program that ends before
+// its shut-down (a console that fails after a game) still keeps the game's score; the link passes on to the
+// procedure it found.
+const HighScoreTable* unsavedTable = nullptr;
+bool saveOnExitInstalled = false;
+pc::ExitProcedure exitBeforeSave = nullptr;
+
+const pc::ProgramVariables variables{highScores, unsavedTable, saveOnExitInstalled, exitBeforeSave};
 
 constexpr size_t ENTRY_SIZE = 9;
 constexpr size_t ENTRIES_SIZE = 5 * ENTRY_SIZE;
@@ -65,6 +73,12 @@ void BuildDefaults(HighScoreTable& table) {
   table.lastScore = 0;
 }
 
+void SaveOnExit() {
+  saveOnExitInstalled = false;
+  pc::SetExitProc(exitBeforeSave);
+  if (unsavedTable != nullptr) SaveHighScores(*unsavedTable);
+}
+
 }  // namespace
 
 void LoadHighScores(HighScoreTable& table) {
@@ -88,9 +102,17 @@ void LoadHighScores(HighScoreTable& table) {
     BuildDefaults(table);
   }
   gameState.highScore = table.entries[0].points;
+  unsavedTable = &table;
+  if (!saveOnExitInstalled) {
+    saveOnExitInstalled = true;
+    exitBeforeSave = pc::ExitProc();
+    pc::SetExitProc(SaveOnExit);
+  }
 }
 
 void SaveHighScores(const HighScoreTable& table) {
+  // One attempt only: a save that fails is not tried again by the exit chain.
+  unsavedTable = nullptr;
   std::array<uint8_t, ENTRIES_SIZE> entries{};
   for (size_t i = 0; i < table.entries.size(); ++i) {
     uint8_t* bytes = &entries[i * ENTRY_SIZE];

@@ -28,7 +28,8 @@ inline constexpr size_t SCORES_FILE_SIZE = 49;
 
 extern HighScoreTable highScores;
 
-// Reads SCORES.DAT, or builds the built-in table when it cannot be opened; sets the high score shown.
+// Reads SCORES.DAT, or builds the built-in table when it cannot be opened; sets the high score shown. A table
+// loaded and not saved when the program ends (a run-time error before the shut-down) is saved by the exit chain.
 void LoadHighScores(HighScoreTable& table);
 void SaveHighScores(const HighScoreTable& table);
 // After a game: its score becomes the last score, and a score that beats an entry goes in there with the

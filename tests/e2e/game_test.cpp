@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -56,6 +61,27 @@ TEST(Game, AWholeGameFromEnterToTheInitialsAndBackToTheTitle) {
   EXPECT_EQ(points(1), 5);
   EXPECT_EQ(scores.substr(9 * 4, 9), std::string("\x02\0\0\0\x03LOW\0", 9)) << "the 1-point entry dropped out";
   EXPECT_EQ(static_cast<uint8_t>(scores[45]) | static_cast<uint8_t>(scores[46]) << 8, score) << "the last score";
+}
+
+// A console whose reader went away takes the rest of the text without a word, as a DOS console never fails: the
+// game goes on to its end and the table keeps its score.
+TEST(Game, AConsoleWhoseReaderWentAwayTakesTheRestAndTheTableKeepsTheScore) {
+  const GameDir game;
+  game.Write("SCORES.DAT", LowScores());
+  // Standard output is a FIFO whose reader goes as soon as the program has it open, as `head` does once it has
+  // read its lines.
+  const std::filesystem::path fifo = game.Path() / "console";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  StartedProgram program(kZuba, WholeGame(game, (game.Path() / "trace.jsonl").string()), fifo.string());
+  close(reader);
+  const ProgramResult run = program.Wait();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  const std::string scores = game.Read("SCORES.DAT");
+  ASSERT_EQ(scores.size(), 49u);
+  EXPECT_EQ(scores.substr(4, 5), std::string("\x03ZZZ\x00", 5)) << "the new entry";
 }
 
 TEST(Game, TheSameScriptPlaysTheSameGameTwiceAndTheTraceDoesNotChangeIt) {

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pc/file_size_limit.h"
 #include "pc/machine.h"
 #include "support/machine_fixture.h"
 
@@ -31,6 +31,9 @@ class DosTest : public MachineTest {
     const pc::Dos::Result result = dos().Open(name, access);
     EXPECT_EQ(result.error, 0) << name;
     return result.value;
+  }
+  size_t Entries() const {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
   }
   std::string ReadAll(uint16_t handle) {
     std::vector<uint8_t> buffer(4096);
@@ -112,21 +115,88 @@ TEST_F(DosTest, CreateEmptiesAFileThatExists) {
 // created is dropped at its close instead of taking the old one's place.
 TEST_F(DosTest, AFileCreatedOverAnotherReplacesItOnlyWhenAllOfItWasWritten) {
   dir.Write("SCORES.DAT", "the old high scores");
-  struct rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 8;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const pc::Dos::Result created = dos().Create("SCORES.DAT");
-  const pc::Dos::Result written = dos().Write(created.value, Bytes("the new high scores"));
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldSignal);
+  pc::Dos::Result created{};
+  pc::Dos::Result written{};
+  {
+    const FileSizeLimit full(8);
+    created = dos().Create("SCORES.DAT");
+    written = dos().Write(created.value, Bytes("the new high scores"));
+  }
   ASSERT_EQ(created.error, 0);
   EXPECT_EQ(written.value, 8);
   EXPECT_EQ(dos().Close(created.value).error, 0);
   EXPECT_EQ(dir.Read("SCORES.DAT"), "the old high scores");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "nothing left beside it";
+  EXPECT_EQ(Entries(), 1u) << "nothing left beside it";
+}
+
+// The file being written has a fresh name of its own: a link planted where an older one was written is not
+// followed, and two copies of the program writing one file at once each replace it whole.
+TEST_F(DosTest, AFileBeingWrittenHasAFreshNameOfItsOwn) {
+  const ScratchDir elsewhere;
+  elsewhere.Write("VICTIM", "not the program's");
+  dir.Write("SCORES.DAT", "old");
+  std::filesystem::create_symlink(elsewhere.Path() / "VICTIM", dir.Path() / ".SCORES.DAT.new");
+
+  const pc::Dos::Result first = dos().Create("SCORES.DAT");
+  const pc::Dos::Result second = dos().Create("SCORES.DAT");
+  ASSERT_EQ(first.error, 0);
+  ASSERT_EQ(second.error, 0);
+  EXPECT_EQ(dos().Write(first.value, Bytes("first")).value, 5);
+  EXPECT_EQ(dos().Write(second.value, Bytes("second")).value, 6);
+  EXPECT_EQ(Entries(), 4u) << "the old file, the link and two files being written";
+  EXPECT_EQ(dir.Read("SCORES.DAT"), "old") << "untouched until a close";
+  EXPECT_EQ(dos().Close(first.value).error, 0);
+  EXPECT_EQ(dir.Read("SCORES.DAT"), "first");
+  EXPECT_EQ(dos().Close(second.value).error, 0);
+  EXPECT_EQ(dir.Read("SCORES.DAT"), "second");
+  EXPECT_EQ(elsewhere.Read("VICTIM"), "not the program's");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+// A program cut off while it wrote a file (a kill, a power cut) leaves the file it was writing; the next start
+// removes it, but not one that another copy of the program is writing at that moment.
+TEST_F(DosTest, TheStartRemovesWhatAProgramCutOffLeftButNotWhatAnotherCopyWrites) {
+  dir.Write("SCORES.DAT", "table");
+  const pc::Dos::Result writing = dos().Create("SCORES.DAT");
+  ASSERT_EQ(writing.error, 0);
+  EXPECT_EQ(dos().Write(writing.value, Bytes("new table")).value, 9);
+  dir.Write(".SCORES.DAT.0badf00d.new", "cut off");
+  dir.Write(".MAP.DAT.12345678.new", "cut off");
+  dir.Write(".SCORES.DAT.player.new", "the player's own");
+  EXPECT_EQ(Entries(), 5u) << "the table, three files left and the one written now";
+
+  pc::MachineOptions options;
+  options.directory = dir.Path();
+  { const pc::Machine nextStart(options); }
+  EXPECT_EQ(Entries(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".SCORES.DAT.0badf00d.new"));
+  EXPECT_EQ(dir.Read(".SCORES.DAT.player.new"), "the player's own");
+  EXPECT_EQ(dos().Close(writing.value).error, 0);
+  EXPECT_EQ(dir.Read("SCORES.DAT"), "new table");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+// A name that is a symbolic link (a table shared between game directories) is written through: the file it
+// leads to gets the new data and keeps its permissions, and the link stays a link. A link whose target is not
+// there yet makes it.
+TEST_F(DosTest, AFileCreatedThroughALinkReplacesTheLinksTarget) {
+  const ScratchDir shared;
+  shared.Write("TABLE.DAT", "shared table");
+  std::filesystem::permissions(shared.Path() / "TABLE.DAT", std::filesystem::perms(0660));
+  std::filesystem::create_symlink(shared.Path() / "TABLE.DAT", dir.Path() / "SCORES.DAT");
+  std::filesystem::create_symlink(shared.Path() / "MISSING.DAT", dir.Path() / "LATER.DAT");
+  for (const std::string_view name : {"SCORES.DAT", "LATER.DAT"}) {
+    const pc::Dos::Result created = dos().Create(name);
+    ASSERT_EQ(created.error, 0) << name;
+    EXPECT_EQ(dos().Write(created.value, Bytes("new table")).value, 9);
+    EXPECT_EQ(dos().Close(created.value).error, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / name));
+  }
+  EXPECT_EQ(shared.Read("TABLE.DAT"), "new table");
+  EXPECT_EQ(std::filesystem::status(shared.Path() / "TABLE.DAT").permissions(), std::filesystem::perms(0660));
+  EXPECT_EQ(shared.Read("MISSING.DAT"), "new table");
+  EXPECT_EQ(Entries(), 2u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared.Path()), {}), 2);
 }
 
 TEST_F(DosTest, AccessModeDecidesWhatAHandleMayDo) {
@@ -162,7 +232,7 @@ TEST_F(DosTest, NamesMatchWithoutRegardToLetterCase) {
   dos().Write(created.value, Bytes("new"));
   dos().Close(created.value);
   EXPECT_EQ(dir.Read("FONTS.FNT"), "new");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  EXPECT_EQ(Entries(), 1u);
 }
 
 enum class Call { open0, open1, open2, open3, create };
@@ -184,6 +254,11 @@ TEST_P(DosErrorTest, FailingCallGivesTheDosErrorNumber) {
   dir.Write("LOCKED.DAT", "locked", /*readOnly=*/true);
   std::filesystem::create_directory(dir.Path() / "SUB");
   dir.Write("SUB/INNER.DAT", "inner");
+  // Names that hold no file's data: an open of the FIFO for reading would wait for a writer for ever, the device
+  // never ends.
+  ASSERT_EQ(mkfifo((dir.Path() / "PIPE.DAT").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.Path() / "ZERO.DAT");
+  const size_t entries = Entries();
 
   const ErrorCase& c = GetParam();
   const pc::Dos::Result result = c.call == Call::create ? dos().Create(c.file)
@@ -193,8 +268,12 @@ TEST_P(DosErrorTest, FailingCallGivesTheDosErrorNumber) {
                                                          : dos().Open(c.file, 3);
   EXPECT_EQ(result.error, c.error);
   if (result.error == 0) dos().Close(result.value);
-  // A failed call leaves the file as it was.
+  // A failed call leaves the file as it was, and nothing beside it.
   EXPECT_EQ(dir.Read("LOCKED.DAT"), "locked");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "ZERO.DAT"));
+  if (result.error != 0) {
+    EXPECT_EQ(Entries(), entries);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,6 +292,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"CreateOverReadOnly", "LOCKED.DAT", Call::create, pc::kAccessDenied},
                       ErrorCase{"DirectoryAsFile", "SUB", Call::open0, pc::kAccessDenied},
                       ErrorCase{"CreateOverDirectory", "sub", Call::create, pc::kAccessDenied},
+                      ErrorCase{"FifoForReading", "PIPE.DAT", Call::open0, pc::kAccessDenied},
+                      ErrorCase{"FifoForWriting", "PIPE.DAT", Call::open1, pc::kAccessDenied},
+                      ErrorCase{"CreateOverFifo", "pipe.dat", Call::create, pc::kAccessDenied},
+                      ErrorCase{"DeviceThroughALink", "ZERO.DAT", Call::open2, pc::kAccessDenied},
+                      ErrorCase{"CreateOverADeviceThroughALink", "ZERO.DAT", Call::create, pc::kAccessDenied},
                       ErrorCase{"BadAccessMode", "PLAIN.DAT", Call::open3, pc::kInvalidAccess}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/file_size_limit.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
 #include "support/machine_fixture.h"
@@ -130,15 +131,15 @@ TEST_F(FileTest, ShortReadIsError100) {
 
 TEST_F(FileTest, ShortWriteIsError101) {
   // A disk with no room left: every write comes back with fewer bytes than asked.
-  std::error_code error;
-  std::filesystem::create_symlink("/dev/full", dir.Path() / "SCORES.DAT", error);
-  if (error || !std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device to write to";
+  dir.Write("SCORES.DAT", "");
+  const FileSizeLimit full(4);
   EXPECT_EQ(Run([] {
               pc::File file = pc::File::Open("SCORES.DAT", pc::FileAccess::write);
               file.Write(Bytes("high scores"));
             }),
             101);
   EXPECT_EQ(ReportedError(), 101);
+  EXPECT_EQ(dir.Read("SCORES.DAT"), "high");
 }
 
 TEST_F(FileTest, WriteThroughAFileOpenedForReadingIsAccessDenied) {

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -29,6 +36,16 @@ std::string Int32(int32_t value) { return Entry(value, "", 0).substr(0, 4); }
 
 const std::string DEFAULT_FILE = Entry(80000, "COR", 1) + Entry(40000, "VAN", 1) + Entry(20000, "E_G", 1) +
                                  Entry(10000, "ADG", 1) + Entry(5000, "ETS", 1) + Int32(0);
+
+constexpr uid_t kNobody = 65534;
+
+// Ends the process unless it now runs as nobody, without root's right to open every file.
+void BecomeNobody() {
+  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+    std::fprintf(stderr, "cannot become nobody\n");
+    std::_Exit(1);
+  }
+}
 
 class HighScoresTest : public MachineTest {
  protected:
@@ -72,6 +89,7 @@ TEST_F(HighScoresTest, AShortFileIsReadError100) {
   dir.Write("SCORES.DAT", DEFAULT_FILE.substr(0, 48));
   EXPECT_EQ(Run([&] { LoadHighScores(table); }), 100);
   EXPECT_NE(console.find("Runtime error 100 at "), std::string::npos);
+  EXPECT_EQ(dir.Read("SCORES.DAT"), DEFAULT_FILE.substr(0, 48)) << "a table that was not read is not saved";
 }
 
 TEST_F(HighScoresTest, AReadOnlyFileGivesTheBuiltInTableAndCannotBeSaved) {
@@ -85,6 +103,56 @@ TEST_F(HighScoresTest, AReadOnlyFileGivesTheBuiltInTableAndCannotBeSaved) {
             }),
             5);
   EXPECT_EQ(dir.Read("SCORES.DAT"), file);
+}
+
+// A table the player may not both read and write (one without read permission, another player's) is shown as
+// the built-in one, like any table that cannot be opened, and the save at the end is access denied: the file
+// stays as it was, owner and all. Run as root, the test plays as nobody, who owns nothing here.
+TEST_F(HighScoresTest, ATableThePlayerMayNotReadAndWriteIsLeftAsItWas) {
+  struct Case {
+    const char* name;
+    std::filesystem::perms mode;
+    bool anotherPlayers;
+  };
+  const bool root = geteuid() == 0;
+  const std::filesystem::path path = dir.Path() / "SCORES.DAT";
+  const std::string file = Entry(1, "A", 0) + Entry(2, "B", 0) + Entry(3, "C", 0) + Entry(4, "D", 0) +
+                           Entry(5, "E", 0) + Int32(6);
+  for (const Case& c : {Case{"write only", std::filesystem::perms(0200), false},
+                        Case{"another player's", std::filesystem::perms(0644), true}}) {
+    SCOPED_TRACE(c.name);
+    // Only root can make a file that belongs to someone else.
+    if (c.anotherPlayers && !root) continue;
+    dir.Write("SCORES.DAT", file);
+    std::filesystem::permissions(path, c.mode);
+    if (root) {
+      std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+      if (!c.anotherPlayers) {
+        ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+      }
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    EXPECT_EXIT(
+        {
+          if (root) BecomeNobody();
+          const int code = Run([&] {
+            LoadHighScores(table);
+            SaveHighScores(table);
+          });
+          std::fprintf(stderr, "exit %d, best %d\n", code, table.entries[0].points);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "exit 5, best 80000");
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    EXPECT_EQ(dir.Read("SCORES.DAT"), file);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "nothing left beside it";
+  }
 }
 
 // Recording a score after a game: the table is changed only by putting the score in, with the initials typed.

@@ -10,6 +10,7 @@
 #include "pc/bus.h"
 #include "pc/runtime.h"
 #include "services/timer.h"
+#include "shell/high_scores.h"
 #include "support/machine_fixture.h"
 
 namespace test {
@@ -77,6 +78,29 @@ TEST_F(ProgramTest, ARunTimeErrorWhileTheTimerRunsRestoresItBeforeTheReport) {
   EXPECT_EQ(bus.Writes(), expected);
   EXPECT_TRUE(firstExitRan);
   EXPECT_EQ(tickVectorAtFirstExit, &pc::Bios::Iret);
+}
+
+// What a game leaves in the table, standing in for one.
+void AGameOf4242Points() { highScores.lastScore = 4242; }
+
+// A console that fails after a game (standard output on a disk that has filled up) still ends the program with
+// its run-time error, but the exit chain saves the table with the game's score first.
+TEST_F(ProgramTest, AConsoleThatFailsAfterAGameEndsTheProgramOnlyAfterTheTableIsSaved) {
+  consoleRoom = (BANNER_LINES + "26624\r\nLoading Data\r\nInitializing Sprites System\r\n\r\n" +
+                 "Starting Timer - Complete\r\nStarting Sound - Complete\r\n")
+                    .size();
+  Boot();
+  CopyGameData();
+  EXPECT_EQ(Run([] {
+              pc::SetExitProc(FirstExitProcedure);
+              InitTimer();
+              ProgramBody(BANNER, AGameOf4242Points);
+            }),
+            101);
+  EXPECT_TRUE(firstExitRan);
+  const std::string scores = dir.Read("SCORES.DAT");
+  ASSERT_EQ(scores.size(), 49u);
+  EXPECT_EQ(scores.substr(45), std::string("\x92\x10\0\0", 4));
 }
 
 TEST_F(ProgramTest, TooLittleHeapStartsNothing) {
