@@ -5,6 +5,7 @@
 #include "services/timer.h"
 #include "shell/front_end.h"
 #include "shell/program.h"
+#include "sound/devices/sound_selection.h"
 #include "video/textmode/display_setup.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr Banner BANNER{"zuba " ZUBA_VERSION, "A maze chase in sixteen colours f
 
 void Zuba() {
   InitTimer();
+  InitSound();
   InitVideo();
   ProgramBody(BANNER, PlayOnScreen);
 }

@@ -12,6 +12,7 @@
 #include "game/level_table.h"
 #include "game/maze.h"
 #include "game/player.h"
+#include "game/start_tune.h"
 #include "game/status_display.h"
 #include "services/timer.h"
 #include "sound/voices.h"
@@ -111,14 +112,21 @@ void FrameWork() {
   if (gameState.soundOn) Sounds();
 }
 
-void PlayLevel() {
+// The tune plays at the first level start of a game at which the sound is on.
+void PlayLevel(bool& startTunePending) {
   gameState.dotsLeft = DOTS_PER_LEVEL;
   ++gameState.level;
   gameState.levelRow = std::min<uint16_t>(gameState.level, LAST_LEVEL_ROW);
   DrawPlayfield();
   BonusHide();
   DrawTextCentred(43, 50, "READY!", 14, gameFont);
-  WaitFrames(120);
+  if (startTunePending && gameState.soundOn) {
+    startTunePending = false;
+    PlayStartTune();
+    WaitFrames(30);
+  } else {
+    WaitFrames(120);
+  }
   EraseReadyText();
 
   gameState.framesPerStep = LevelRowAt(gameState.levelRow).framesPerStep;
@@ -152,8 +160,9 @@ void RunGame(const ScoreKeeper& recordScore) {
   gameState.score = 0;
   gameState.level = 0;
   gameState.lives = 3;
+  bool startTunePending = true;
   do {
-    PlayLevel();
+    PlayLevel(startTunePending);
   } while (gameState.level != 0 && gameState.lives > 0);
   recordScore();
 }

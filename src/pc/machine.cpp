@@ -192,6 +192,8 @@ void Interrupt(uint8_t number, Registers& registers) { Current().Interrupt(numbe
 
 DisplayMemory VideoMemory() { return Current().displayMemory(); }
 
+uint8_t PeekByte(uint16_t segment, uint16_t offset) { return Current().bios().PeekByte(segment, offset); }
+
 bool Tracing() { return Current().Tracing(); }
 
 void Trace(std::string_view fields) { Current().Trace(fields); }

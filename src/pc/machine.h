@@ -162,6 +162,8 @@ void Idle();
 void Interrupt(uint8_t number, Registers& registers);
 // Display memory at B800:0000, written and read directly like any memory.
 DisplayMemory VideoMemory();
+// A byte of memory read directly, as the program reads the BIOS ROM's bytes that tell the machine apart.
+uint8_t PeekByte(uint16_t segment, uint16_t offset);
 // Whether someone follows the program's trace, and the fields of a line for it, which the machine stamps with
 // the time (Machine::Trace). Neither costs emulated time: the trace is the host's view into the program, not
 // something the program does on its machine.

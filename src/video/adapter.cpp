@@ -39,10 +39,9 @@ uint16_t DetectAdapter() {
   pc::Interrupt(0x10, r);
   if (r.al() == 7) return ADAPTER_MDA;
 
-  const pc::Bios& bios = pc::Current().bios();
-  const uint8_t model = bios.PeekByte(0xFFFF, 0x000E);
+  const uint8_t model = pc::PeekByte(0xFFFF, 0x000E);
   if (model == 0xFD) return ADAPTER_PCJR;
-  if (model == 0xFF && bios.PeekByte(0xFC00, 0x0000) == 0x21) {
+  if (model == 0xFF && pc::PeekByte(0xFC00, 0x0000) == 0x21) {
     r = {};
     r.ax = 0xC000;
     pc::Interrupt(0x15, r);

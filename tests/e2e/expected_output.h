@@ -12,8 +12,13 @@ inline const std::string kZubaBanner = Banner("zuba", "A maze chase in sixteen c
 inline const std::string kZubaTandyBanner =
     Banner("zubatandy", "A maze chase in sixteen colours for the Tandy 1000 and the PCjr");
 
+// zuba's sound start-up when no switch chooses: an Adlib is found on every machine but the PCjr and the Tandy
+// 1000s, which have their own chip.
+inline const std::string kAdlibFound = "Autodetecting Sound\r\nSound Card: Adlib\r\nBase Port: 0x388\r\n";
+inline const std::string kTandyChipFound = "Autodetecting Sound\r\nSound Card: Tandy/PCJr\r\nBase Port: 0x0C0\r\n";
+
 // zuba's video start-up takes the two 8000-byte pixel buffers and the refresh-spot list from the heap.
-inline const std::string kZubaStart = "Video card detected: VGA\r\n" + kZubaBanner;
+inline const std::string kZubaStart = kAdlibFound + "Video card detected: VGA\r\n" + kZubaBanner;
 inline constexpr int kZubaVideoHeap = 16008;
 
 inline const std::string kStartUpLines =

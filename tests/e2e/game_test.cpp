@@ -107,7 +107,7 @@ TEST(Game, TheSameScriptPlaysTheSameGameTwiceAndTheTraceDoesNotChangeIt) {
 
 TEST(Game, EachLineOfTheTraceIsOneGameStepWithItsFields) {
   const GameDir game;
-  ASSERT_EQ(RunProgram(kZuba, {game.DirOption(), "--keys=@500 ENTER @3000 ESC", "--trace=" + (game.Path() / "t").string()})
+  ASSERT_EQ(RunProgram(kZuba, {game.DirOption(), "--keys=@500 ENTER @8000 ESC", "--trace=" + (game.Path() / "t").string()})
                 .exitCode,
             0);
   const std::string trace = game.Read("t");
@@ -125,9 +125,9 @@ TEST(Game, EachLineOfTheTraceIsOneGameStepWithItsFields) {
     ++lines;
     at = end + 1;
   }
-  // ESC at 3 s: the game ran from about 1.5 s (after READY!) at 20 steps a second.
-  EXPECT_GT(lines, 20u);
-  EXPECT_LT(lines, 40u);
+  // ESC at 8 s: the game ran from about 5.8 s (after the start tune and READY!) at 20 steps a second.
+  EXPECT_GT(lines, 35u);
+  EXPECT_LT(lines, 55u);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(HostStreams, AClosedStandardStreamTakesNothingThatTheProgramOpens) {
   // has something to say on standard error.
   const auto arguments = [](const GameDir& game) {
     std::filesystem::create_directory(game.Path() / "shot.png");
-    return std::vector<std::string>{game.DirOption(), "--keys=@500 ENTER", "--quit-after=3000",
+    return std::vector<std::string>{game.DirOption(), "--keys=@500 ENTER", "--quit-after=8000",
                                     "--trace=" + (game.Path() / "trace").string(),
                                     "--screenshot=1000:" + (game.Path() / "shot.png").string()};
   };

@@ -62,7 +62,8 @@ TEST(StartUp, AHeapTooSmallForThePixelBuffersIsAHeapOverflow) {
   const GameDir game;
   const ProgramResult run = RunProgram(kZuba, {game.DirOption(), Heap(12000)});
   EXPECT_EQ(run.exitCode, 203);
-  EXPECT_TRUE(std::regex_match(run.out, std::regex("Video card detected: VGA\r\nRuntime error 203 at [0-9A-F:]{9}\\.\r\n")))
+  EXPECT_TRUE(std::regex_match(
+      run.out, std::regex(kAdlibFound + "Video card detected: VGA\r\nRuntime error 203 at [0-9A-F:]{9}\\.\r\n")))
       << run.out;
 }
 
@@ -70,17 +71,25 @@ TEST(StartUp, AMonochromeAdapterIsRefusedBeforeTheBanner) {
   const GameDir game;
   const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--machine=mda"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "Video card detected: MDA\r\nThis program does not work on a monochrome display adapter!\r\n");
+  EXPECT_EQ(run.out, kAdlibFound +
+                         "Video card detected: MDA\r\nThis program does not work on a monochrome display adapter!\r\n");
 }
 
 TEST(StartUp, EachAcceptedAdapterIsReportedAndTheGameRuns) {
-  for (const auto& [machine, name] : {std::pair{"cga", "CGA"}, {"pcjr", "PCJr"}, {"tandy1000", "Tandy 1000"},
-                                      {"tandy-sl", "Tandy TL/SL"}, {"ega", "EGA"}, {"vga", "VGA"}, {"mcga", "MCGA"}}) {
+  struct Case {
+    const char* machine;
+    const char* name;
+    const std::string& sound;
+  };
+  for (const Case& c :
+       {Case{"cga", "CGA", kAdlibFound}, Case{"pcjr", "PCJr", kTandyChipFound},
+        Case{"tandy1000", "Tandy 1000", kTandyChipFound}, Case{"tandy-sl", "Tandy TL/SL", kTandyChipFound},
+        Case{"ega", "EGA", kAdlibFound}, Case{"vga", "VGA", kAdlibFound}, Case{"mcga", "MCGA", kAdlibFound}}) {
     const GameDir game;
-    const ProgramResult run = RunProgram(kZuba, {game.DirOption(), std::string("--machine=") + machine});
-    SCOPED_TRACE(machine);
+    const ProgramResult run = RunProgram(kZuba, {game.DirOption(), std::string("--machine=") + c.machine});
+    SCOPED_TRACE(c.machine);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.starts_with(std::string("Video card detected: ") + name + "\r\n" + kZubaBanner)) << run.out;
+    EXPECT_TRUE(run.out.starts_with(c.sound + "Video card detected: " + c.name + "\r\n" + kZubaBanner)) << run.out;
     EXPECT_NE(run.out.find(kShutDownLine), std::string::npos);
   }
 }

@@ -1,0 +1,90 @@
+#include "sound/devices/sound_selection.h"
+
+#include <string>
+
+#include "pc/machine.h"
+#include "pc/runtime.h"
+#include "services/hex_word.h"
+#include "services/switches.h"
+#include "sound/devices/adlib_driver.h"
+#include "sound/devices/cms_driver.h"
+#include "sound/devices/voice_driver.h"
+#include "sound/voices.h"
+
+namespace {
+
+constexpr int DETECTION_DELAY_READS = 128;
+
+void Choose(uint16_t device) {
+  soundDevice = device;
+  soundPort = SOUND_DEVICES[device].defaultPort;
+}
+
+// The port as a switch or the report writes it: three hexadecimal digits after `lead`.
+std::string PortText(std::string_view lead, uint16_t port) { return std::string(lead) + HexWord(port).substr(1); }
+
+}  // namespace
+
+void InitSound() {
+  if (!ParseSoundSwitches()) {
+    pc::WriteLn("Autodetecting Sound");
+    if (DetectAdlib()) {
+      Choose(SOUND_DEVICE_ADLIB);
+    } else if (DetectTandySound()) {
+      Choose(SOUND_DEVICE_TANDY);
+    } else {
+      Choose(SOUND_DEVICE_SPEAKER);
+    }
+  }
+  ShowSoundCard();
+  if (soundDevice == SOUND_DEVICE_CMS) AllocateCmsOctaveShadow();
+  InstallSoundExitHandler();
+}
+
+bool ParseSoundSwitches() {
+  soundDevice = 0;
+  for (const uint16_t device : {SOUND_DEVICE_CMS, SOUND_DEVICE_TANDY, SOUND_DEVICE_SPEAKER}) {
+    const SoundDeviceRecord& record = SOUND_DEVICES[device];
+    const std::string word = "/" + std::string(record.switchWord);
+    if (HasSwitch(word)) {
+      Choose(device);
+      break;
+    }
+    for (uint16_t j = 0; j < record.portCount; ++j) {
+      const auto port = static_cast<uint16_t>(record.firstPort + j * record.portStep);
+      if (HasSwitch(PortText(word + ":", port))) {
+        soundDevice = device;
+        soundPort = port;
+        return true;
+      }
+    }
+  }
+  return soundDevice > 0;
+}
+
+void ShowSoundCard() {
+  pc::WriteLn("Sound Card: " + std::string(SOUND_DEVICES[soundDevice].displayName));
+  pc::WriteLn(PortText("Base Port: 0x", soundPort));
+}
+
+bool DetectAdlib() {
+  soundPort = SOUND_DEVICES[SOUND_DEVICE_ADLIB].defaultPort;
+  AdlibWrite(0x04, 0x60);  // both timers masked and stopped
+  AdlibWrite(0x04, 0x80);  // their flags reset
+  if ((AdlibStatus() & 0xE0) != 0) {
+    soundPort = 0;
+    return false;
+  }
+  AdlibWrite(0x02, 0xFF);  // timer 1 one step from its end
+  AdlibWrite(0x04, 0x21);  // timer 1 started, timer 2 masked
+  for (int i = 0; i < DETECTION_DELAY_READS; ++i) AdlibStatus();
+  const bool found = (AdlibStatus() & 0xE0) == 0xC0;
+  AdlibWrite(0x04, 0x60);
+  AdlibWrite(0x04, 0x80);
+  return found;
+}
+
+bool DetectTandySound() {
+  const uint8_t model = pc::PeekByte(0xFFFF, 0x000E);
+  return model == 0xFD || (model == 0xFF && pc::PeekByte(0xFC00, 0x0000) == 0x21);
+}
