@@ -20,4 +20,8 @@ std::optional<Video> ChooseVideo(Video asked, const Surroundings& surroundings,
   return surroundings.outputIsTerminal ? Video::terminal : Video::none;
 }
 
+bool DrawOnTheCard(const GraphicsSigns& signs) {
+  return !signs.softwareAsked && signs.renderNode && signs.displaySharesTheCard.value_or(true);
+}
+
 }  // namespace host

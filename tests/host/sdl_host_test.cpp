@@ -298,21 +298,43 @@ TEST_F(SdlHostTest, KeysReachTheGameButTheWindowsOwnDoNot) {
   EXPECT_EQ(Keys(), (std::vector<uint16_t>{keys::kUp, 'a', keys::kEscape, keys::Function(1), keys::kEnter}));
 }
 
-TEST_F(SdlHostTest, F11AndAltEnterSwitchFullScreenOnAndOff) {
+TEST_F(SdlHostTest, F11AndAltEnterSwitchFullScreenOnAndOffShowingTheWholePictureAt4By3) {
   display.shows = true;
   RunFor(50);
   ASSERT_NE(Window(), nullptr);
+  Resize(1000, 600);
   const auto fullscreen = [&] { return (SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  // The corners of the 4:3 box in the window as it is now show the picture's corners, and the bars are black.
+  const auto wholePicture = [&] {
+    const SDL_Surface* surface = SDL_GetWindowSurface(Window());
+    ASSERT_NE(surface, nullptr);
+    const Box box = FourByThreeBox(surface->w, surface->h);
+    SCOPED_TRACE(testing::Message() << "box " << box.x << "," << box.y << " " << box.width << "x" << box.height);
+    EXPECT_EQ(Shown(box.x, box.y), 0xFFFFFFu);
+    EXPECT_EQ(Shown(box.x + box.width - 1, box.y + 4), 0x00AA00u);
+    EXPECT_EQ(Shown(box.x + 4, box.y + box.height - 1), 0x0000AAu);
+    EXPECT_EQ(Shown(box.x + box.width - 1, box.y + box.height - 1), 0xFFFF55u);
+    if (box.x > 0) {
+      EXPECT_EQ(Shown(box.x - 1, box.y), 0u);
+    }
+    if (box.y > 0) {
+      EXPECT_EQ(Shown(box.x, box.y - 1), 0u);
+    }
+  };
   EXPECT_FALSE(fullscreen());
+  wholePicture();
   Press(SDLK_F11);
   RunFor(50);
   EXPECT_TRUE(fullscreen());
+  wholePicture();
   Press(SDLK_RETURN, KMOD_RALT);
   RunFor(50);
   EXPECT_FALSE(fullscreen());
+  wholePicture();
   Press(SDLK_KP_ENTER, KMOD_LALT);
   RunFor(50);
   EXPECT_TRUE(fullscreen());
+  wholePicture();
   // A new window comes the way the last one was.
   display.shows = false;
   RunFor(50);
@@ -349,14 +371,31 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheGameTheOrderlyWay) {
   EXPECT_EQ(machine.keyboard().Pop(), keys::kEscape);
 }
 
-TEST_F(SdlHostTest, AKeyPressedWhileTheProgramSleepsIsTakenInTheSleep) {
+// However long the sleep, a key that has come ends it with the key taken: a sleep of none as much as one that
+// would hold this test for an hour.
+TEST_F(SdlHostTest, AKeyEndsASleepAtOnceAndIsTakenInIt) {
   display.shows = true;
   RunFor(50);
-  Press(SDLK_LEFT);
-  // A sleep that begins before input is due again only waits till it is due; the next one takes the key.
-  host->Sleep(std::chrono::seconds(20));
-  host->Sleep(std::chrono::seconds(20));
-  EXPECT_EQ(Keys(), std::vector<uint16_t>{keys::kLeft});
+  ASSERT_NE(Window(), nullptr);
+  for (const std::chrono::microseconds sleep : {std::chrono::microseconds(0), std::chrono::microseconds(1),
+                                                std::chrono::microseconds(std::chrono::hours(1))}) {
+    SCOPED_TRACE(sleep.count());
+    Press(SDLK_LEFT);
+    host->Sleep(sleep);
+    EXPECT_EQ(Keys(), std::vector<uint16_t>{keys::kLeft});
+  }
+}
+
+TEST_F(SdlHostTest, AChangedPictureShowsAtTheNextPollNotAtTheAdaptersNextFrame) {
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(Window(), nullptr);
+  Resize(1280, 960);
+  for (const uint32_t colour : {0xFFFFFFu, 0x55FF55u, 0xFF55FFu}) {
+    display.Set(400, 150, colour);
+    host->Poll();
+    EXPECT_EQ(Shown(800, 722), colour);
+  }
 }
 
 }  // namespace

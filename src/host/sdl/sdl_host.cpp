@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
+#include <system_error>
 
 #include "host/png_writer.h"
 #include "host/sdl/changed_areas.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/x11_window.h"
+#include "host/video_choice.h"
 
 namespace host {
 namespace {
@@ -17,6 +21,7 @@ using std::chrono::steady_clock;
 
 constexpr std::string_view kScreenshotStem = "ZUBA";
 constexpr Size kSmallestWindow{320, 240};
+constexpr int kBandLines = 64;
 
 std::chrono::microseconds FrameTimeOf(int refreshRate) {
   return std::chrono::microseconds(1'000'000 / (refreshRate > 0 ? refreshRate : SdlHost::kFallbackRefreshRate));
@@ -36,9 +41,20 @@ bool OpenGlInSoftware() {
          renderer.find("Software Rasterizer") != std::string_view::npos;
 }
 
-int Milliseconds(std::chrono::microseconds duration) {
-  // Rounded up: waking a little late costs nothing, waking early comes back to wait again at once.
-  return int(std::clamp<int64_t>((duration.count() + 999) / 1000, 0, 60'000));
+// Whether LIBGL_ALWAYS_SOFTWARE asks OpenGL to draw on the processor, as Mesa reads it.
+bool SoftwareAsked() {
+  const char* value = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (value == nullptr || *value == '\0') return false;
+  const std::string_view asked(value);
+  return asked != "0" && asked != "n" && asked != "no" && asked != "f" && asked != "false";
+}
+
+bool RenderNodeThere() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -100,32 +116,28 @@ void SdlHost::Poll() {
   const bool picture = display_.ShowsPicture();
   if (picture && !window_) OpenWindow();
   if (!picture && window_) CloseWindow();
-  if (window_ && pacer_.Due(machine_.clock().Now(), steady_clock::now(), display_.RefreshRate())) ShowFrame();
+  if (window_ && FrameDue()) ShowFrame();
 }
 
 void SdlHost::Sleep(std::chrono::microseconds duration) {
+  // What came while the program was busy ends the sleep before it begins.
+  if (TakeInput()) return;
   if (!window_) {
     terminalKeys_.Wait(duration);
     return;
   }
-  // Up to the next frame at most.
-  duration = std::min(duration, pacer_.Wait(machine_.clock().Now(), steady_clock::now()));
-  const auto now = steady_clock::now();
-  if (now < nextInput_) {
-    // The program's timer wakes it many times before input is due again: till then a plain sleep, which a
-    // signal ends too.
-    terminalKeys_.Wait(std::min(duration, std::chrono::duration_cast<std::chrono::microseconds>(nextInput_ - now)));
-    return;
-  }
-  // From here on a key (or the window's close button) ends the sleep at once.
-  nextInput_ = now + kInputInterval;
-  TakeTerminalKeys();
-  const auto until = now + duration;
+  // SDL waits in whole milliseconds, and a key (or the window's close button) ends its wait at once; what is
+  // left below a millisecond is slept plainly.
+  const auto until = steady_clock::now() + duration;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - steady_clock::now());
+    const auto wholeMilliseconds = std::min<int64_t>(left.count() / 1000, 60'000);
+    if (wholeMilliseconds <= 0) {
+      terminalKeys_.Wait(left);
+      return;
+    }
     SDL_Event event;
-    if (left.count() <= 0 || SDL_WaitEventTimeout(&event, Milliseconds(left)) == 0) return;
-    if (Handle(event)) return;
+    if (SDL_WaitEventTimeout(&event, int(wholeMilliseconds)) != 0 && Handle(event)) return;
   }
 }
 
@@ -144,7 +156,7 @@ bool SdlHost::Handle(const SDL_Event& event) {
       }
       stale_ = true;
       pacer_.Hurry();
-      return false;
+      return true;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The textures' contents are gone: the next frame fills them again.
@@ -152,7 +164,7 @@ bool SdlHost::Handle(const SDL_Event& event) {
       shownChanges_.reset();
       stale_ = true;
       pacer_.Hurry();
-      return false;
+      return true;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       switch (WindowKeyOf(key.sym, key.mod)) {
@@ -179,19 +191,21 @@ bool SdlHost::Handle(const SDL_Event& event) {
   }
 }
 
-void SdlHost::TakeInput() {
+bool SdlHost::TakeInput() {
   nextInput_ = steady_clock::now() + kInputInterval;
-  TakeTerminalKeys();
+  bool taken = TakeTerminalKeys();
   if (window_) {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event);
+    while (SDL_PollEvent(&event) != 0) taken = Handle(event) || taken;
   }
+  return taken;
 }
 
-void SdlHost::TakeTerminalKeys() {
+bool SdlHost::TakeTerminalKeys() {
   Decoded decoded;
   terminalKeys_.Read(decoded);
   for (const uint16_t key : decoded.keys) machine_.keyboard().Push(key);
+  return !decoded.keys.empty();
 }
 
 void SdlHost::OpenWindow() {
@@ -205,13 +219,15 @@ void SdlHost::OpenWindow() {
     return;
   }
   SDL_SetWindowMinimumSize(window_.get(), kSmallestWindow.width, kSmallestWindow.height);
-  // No vsync: presenting must never hold up the emulated machine; the pacer keeps to the screen's rate.
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-  SDL_RendererInfo info{};
-  if (renderer_) SDL_GetRendererInfo(renderer_.get(), &info);
   // Without a graphics card (OpenGL drawn by the processor, or SDL's software renderer) every frame would be
   // scaled whole, at many times the cost of scaling only what changed into the window's own surface, which is
-  // the display's shared memory.
+  // the display's shared memory. No vsync: presenting must never hold up the emulated machine.
+  if (CardAtHand()) {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+  }
+  SDL_RendererInfo info{};
+  if (renderer_) SDL_GetRendererInfo(renderer_.get(), &info);
+  // The signs can mislead (a card the display cannot share with this client): what the renderer tells decides.
   if (renderer_ && ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || OpenGlInSoftware())) renderer_.reset();
   if (renderer_) {
     renderTargets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -237,9 +253,15 @@ void SdlHost::OpenWindow() {
   pacer_.Hurry();
 }
 
+bool SdlHost::CardAtHand() {
+  return DrawOnTheCard({.softwareAsked = SoftwareAsked(),
+                        .renderNode = RenderNodeThere(),
+                        .displaySharesTheCard = X11DisplaySharesTheCard(*window_)});
+}
+
 void SdlHost::CloseWindow() {
   if (!window_) return;
-  if (!fullscreen_) SDL_GetWindowSize(window_.get(), &windowSize_.width, &windowSize_.height);
+  if (!fullscreen_) windowSize_ = WindowSize();
   prescaled_.reset();
   frame_.reset();
   renderer_.reset();
@@ -255,6 +277,25 @@ void SdlHost::FollowScreen() {
   const int screen = SDL_GetWindowDisplayIndex(window_.get());
   const int rate = screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 ? mode.refresh_rate : 0;
   pacer_.SetShortest(FrameTimeOf(rate));
+}
+
+bool SdlHost::FrameDue() {
+  // On the real clock a frame shows as soon as the picture has changed. On the fast clock emulated time races,
+  // and frames keep to the adapter's rate in it and to what the screen can take.
+  return machine_.clock().Mode() == pc::ClockMode::real ||
+         pacer_.Due(machine_.clock().Now(), steady_clock::now(), display_.RefreshRate());
+}
+
+Size SdlHost::DrawableSize(Size sdlSize) {
+  const std::optional<Size> x11 = X11DrawableSize(*window_);
+  if (!x11) return sdlSize;
+  return {std::min(x11->width, sdlSize.width), std::min(x11->height, sdlSize.height)};
+}
+
+Size SdlHost::WindowSize() {
+  Size size;
+  SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+  return X11DrawableSize(*window_).value_or(size);
 }
 
 void SdlHost::ShowFrame() {
@@ -324,11 +365,13 @@ void SdlHost::ShowOnRenderer() {
 }
 
 void SdlHost::Present() {
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+  Size output;
+  SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
+  const auto [width, height] = DrawableSize(output);
   const Box box = FourByThreeBox(width, height);
-  const SDL_Rect target{box.x, box.y, box.width, box.height};
+  // OpenGL counts its lines from the bottom: a window smaller than SDL takes it for shows the bottom of what
+  // SDL draws.
+  const SDL_Rect target{box.x, box.y + output.height - height, box.width, box.height};
   const Multiple multiple = SharpMultiple(frameSize_.width, frameSize_.height, box, largestTexture_);
   const Size prescaled{frameSize_.width * multiple.across, frameSize_.height * multiple.down};
 
@@ -347,7 +390,7 @@ void SdlHost::Present() {
     }
   }
   // The bars beside or above the picture; a picture that fills the window covers everything there is.
-  if (box.width != width || box.height != height) {
+  if (box.width != output.width || box.height != output.height) {
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
   }
@@ -363,7 +406,8 @@ void SdlHost::ShowOnSurface() {
     stale_ = true;
     return;
   }
-  const Box box = FourByThreeBox(surface->w, surface->h);
+  const Size drawable = DrawableSize({surface->w, surface->h});
+  const Box box = FourByThreeBox(drawable.width, drawable.height);
   const Size raster{shown_.width, shown_.height};
   if (!(scalerBox_ == box) || !(scalerRaster_ == raster)) {
     scaler_ = SharpScaler(raster.width, raster.height, box,
@@ -374,28 +418,35 @@ void SdlHost::ShowOnSurface() {
   }
   sent_.clear();
   if (stale_) {
+    // The black of the picture is the bars' already: only what differs from it is scaled.
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    DrawOnSurface(*surface, box, {0, 0, box.width, box.height});
-    SDL_UpdateWindowSurface(window_.get());
+    if (black_.width != raster.width || black_.height != raster.height) {
+      black_ = {shown_.width, shown_.height, std::vector<uint32_t>(shown_.pixels.size())};
+    }
+    for (const Box& area : ChangedAreas(black_, shown_)) DrawOnSurface(*surface, box, scaler_.Reach(area));
+    sent_.assign(1, SDL_Rect{0, 0, drawable.width, drawable.height});
   } else {
     for (const Box& area : changed_) DrawOnSurface(*surface, box, scaler_.Reach(area));
-    SDL_UpdateWindowSurfaceRects(window_.get(), sent_.data(), int(sent_.size()));
   }
+  SDL_UpdateWindowSurfaceRects(window_.get(), sent_.data(), int(sent_.size()));
   changed_.clear();
   stale_ = false;
 }
 
 void SdlHost::DrawOnSurface(SDL_Surface& surface, const Box& box, const Box& part) {
   if (part.width <= 0 || part.height <= 0) return;
-  scaled_.resize(size_t(part.width) * size_t(part.height));
-  scaler_.Draw(shown_, part, scaled_);
-  const SDL_Rect rect{box.x + part.x, box.y + part.y, part.width, part.height};
-  auto* const corner = static_cast<uint8_t*>(surface.pixels) + ptrdiff_t(rect.y) * surface.pitch +
-                       ptrdiff_t(rect.x) * surface.format->BytesPerPixel;
-  // 0xRRGGBB is RGB888; a window of that format takes it as it is.
-  SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, scaled_.data(), rect.w * int(sizeof(uint32_t)),
-                    surface.format->format, corner, surface.pitch);
-  sent_.push_back(rect);
+  // A band of lines at a time, so that the pixels on their way take little memory at any size of the window.
+  for (int top = part.y; top < part.y + part.height; top += kBandLines) {
+    const Box band{part.x, top, part.width, std::min(kBandLines, part.y + part.height - top)};
+    scaled_.resize(size_t(band.width) * size_t(band.height));
+    scaler_.Draw(shown_, band, scaled_);
+    auto* const corner = static_cast<uint8_t*>(surface.pixels) + ptrdiff_t(box.y + band.y) * surface.pitch +
+                         ptrdiff_t(box.x + band.x) * surface.format->BytesPerPixel;
+    // 0xRRGGBB is RGB888; a window of that format takes it as it is.
+    SDL_ConvertPixels(band.width, band.height, SDL_PIXELFORMAT_RGB888, scaled_.data(),
+                      band.width * int(sizeof(uint32_t)), surface.format->format, corner, surface.pitch);
+  }
+  sent_.push_back(SDL_Rect{box.x + part.x, box.y + part.y, part.width, part.height});
 }
 
 void SdlHost::SaveScreenshot() {
@@ -410,7 +461,7 @@ void SdlHost::SaveScreenshot() {
 }
 
 void SdlHost::ToggleFullscreen() {
-  if (!fullscreen_) SDL_GetWindowSize(window_.get(), &windowSize_.width, &windowSize_.height);
+  if (!fullscreen_) windowSize_ = WindowSize();
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   stale_ = true;

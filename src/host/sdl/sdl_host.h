@@ -54,8 +54,9 @@ class SdlHost : public pc::Host {
 
   static constexpr int kFallbackRefreshRate = 60;  // Hz, for a screen that does not say
   static constexpr int kLargestTexture = 8192;     // pixels a side, for a renderer that does not say
-  // How often the keys and the window's events are looked at, busy or asleep: every look costs system calls,
-  // and the program's timer polls and sleeps some hundreds of times a second.
+  // How often the keys and the window's events are looked at while the program runs without sleeping: every
+  // look costs system calls, and the machine polls the host a thousand times a second and more. Every sleep
+  // looks at them, and a key ends it.
   static constexpr auto kInputInterval = std::chrono::milliseconds(8);
 
  private:
@@ -70,14 +71,21 @@ class SdlHost : public pc::Host {
   };
   using Texture = std::unique_ptr<SDL_Texture, DestroyTexture>;
 
-  // Answers whether the event pressed a key or asked for the end: a sleep is over then.
+  // Answers whether the event pressed a key, asked for the end or needs the window drawn: a sleep is over then.
   bool Handle(const SDL_Event& event);
-  void TakeInput();
-  void TakeTerminalKeys();
+  // Takes the keys and the window's events that have come; answers whether any of them ends a sleep.
+  bool TakeInput();
+  bool TakeTerminalKeys();
   void OpenWindow();
+  bool CardAtHand();
   void CloseWindow();
   void FollowScreen();
+  bool FrameDue();
   void ShowFrame();
+  // The size to draw in, in pixels, of a window that SDL has for `sdlSize`.
+  Size DrawableSize(Size sdlSize);
+  // The window's size in screen coordinates.
+  Size WindowSize();
   void TakePicture();
   void ShowOnRenderer();
   void Present();
@@ -118,6 +126,7 @@ class SdlHost : public pc::Host {
   pc::Raster raster_;  // where the lines that may have changed are rendered, to be compared with those shown
   pc::Raster shown_;
   std::vector<Box> changed_;  // the areas where the raster shown differs from the one drawn last
+  pc::Raster black_;          // a raster of nothing but black, the size of the one shown
 };
 
 }  // namespace host
