@@ -410,12 +410,10 @@ TEST(HostChoice, TheTerminalHostNeedsATerminal) {
 }
 
 TEST(HostChoice, TheWindowHostNeedsADisplay) {
-  for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    if (std::getenv(display) != nullptr)
-      GTEST_SKIP() << "there is a display here (" << display << "): the window would open";
-  }
+  // Started without any display, whatever the test runner has.
   const GameDir game;
-  const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--video=sdl", "--quit-after=100"});
+  const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--video=sdl", "--quit-after=100"},
+                                       {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
   EXPECT_EQ(run.exitCode, 69);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.err.starts_with("zuba: no window can be opened: ")) << run.err;

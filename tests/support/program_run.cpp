@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -23,7 +25,7 @@ GameDir::GameDir() {
 }
 
 StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
-                               const std::string& stdoutPath) {
+                               const std::string& stdoutPath, const Unset& unset) {
   const std::string outPath = stdoutPath.empty() ? (capture_.Path() / "out").string() : stdoutPath;
   const std::string errPath = (capture_.Path() / "err").string();
 
@@ -38,7 +40,16 @@ StartedProgram::StartedProgram(const std::string& program, const std::vector<std
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, pointers.data(), environ) != 0) {
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view text(*variable);
+    const bool dropped = std::any_of(unset.begin(), unset.end(), [&](const std::string& name) {
+      return text.starts_with(name) && text.size() > name.size() && text[name.size()] == '=';
+    });
+    if (!dropped) environment.push_back(*variable);
+  }
+  environment.push_back(nullptr);
+  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, pointers.data(), environment.data()) != 0) {
     pid_ = -1;
     startError_ = "could not start " + program;
   }
@@ -94,8 +105,9 @@ ProgramResult StartedProgram::Wait() {
   return result;
 }
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
-  return StartedProgram(program, arguments).Wait();
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const Unset& unset) {
+  return StartedProgram(program, arguments, {}, unset).Wait();
 }
 
 }  // namespace test

@@ -15,12 +15,15 @@ struct ProgramResult {
   std::string err;
 };
 
+// The environment variables a program is started without; it inherits all the others.
+using Unset = std::vector<std::string>;
+
 // A program started headless with `arguments` (and the fast clock, unless the arguments say otherwise).
 // Standard output goes to `stdoutPath` when one is given, else it is kept.
 class StartedProgram {
  public:
   StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::string& stdoutPath = {});
+                 const std::string& stdoutPath = {}, const Unset& unset = {});
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
@@ -41,7 +44,8 @@ class StartedProgram {
   std::string startError_;
 };
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const Unset& unset = {});
 
 // A scratch directory holding the game's data files, as a player's game directory would.
 class GameDir : public ScratchDir {
