@@ -100,7 +100,13 @@ struct Shape {
   int rests = 0;
   int lowest = 99;
   int highest = 0;
+  bool operator==(const Shape&) const = default;
 };
+
+void PrintTo(const Shape& s, std::ostream* out) {
+  *out << s.characters << " characters, " << s.tokens << " tokens, " << s.notes << " notes from " << s.lowest
+       << " to " << s.highest << ", " << s.rests << " rests";
+}
 
 // The tune as a reader counts it, by its commas and letters.
 Shape ShapeOf(std::string_view tune) {
@@ -125,20 +131,8 @@ Shape ShapeOf(std::string_view tune) {
 }
 
 TEST_F(TunePlayerTest, TheStartTuneHasItsTwoVoicesOfTheSameLength) {
-  const Shape melody = ShapeOf(START_MELODY);
-  EXPECT_EQ(melody.characters, 203u);
-  EXPECT_EQ(melody.tokens, 54);
-  EXPECT_EQ(melody.notes, 31);
-  EXPECT_EQ(melody.rests, 22);
-  EXPECT_EQ(melody.lowest, 23);
-  EXPECT_EQ(melody.highest, 36);
-  const Shape bass = ShapeOf(START_BASS);
-  EXPECT_EQ(bass.characters, 99u);
-  EXPECT_EQ(bass.tokens, 27);
-  EXPECT_EQ(bass.notes, 16);
-  EXPECT_EQ(bass.rests, 10);
-  EXPECT_EQ(bass.lowest, 11);
-  EXPECT_EQ(bass.highest, 24);
+  EXPECT_EQ(ShapeOf(START_MELODY), (Shape{203, 54, 31, 22, 23, 36}));
+  EXPECT_EQ(ShapeOf(START_BASS), (Shape{99, 27, 16, 10, 11, 24}));
   // Both read their last token, a rest of 2 units, at step 559 and finish at step 577.
   for (const std::string_view tune : {START_MELODY, START_BASS}) {
     const std::vector<uint16_t> heard = Play(tune, 100);
