@@ -1,5 +1,7 @@
 #include "pc/devices/sound_devices.h"
 
+#include "pc/devices/pc_speaker.h"
+
 namespace pc {
 
 bool HasSoundMultiplexer(Profile profile) {
@@ -11,8 +13,9 @@ std::vector<SoundCard> DefaultSoundCards(Profile profile) {
   return {{SoundCard::Kind::adlib, 0x388}, {SoundCard::Kind::cms, 0x220}};
 }
 
-std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring&) {
+std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring& wiring) {
   std::vector<std::unique_ptr<SoundSource>> devices;
+  devices.push_back(std::make_unique<PcSpeaker>(wiring.pit, wiring.controlPort, wiring.mixer));
   return devices;
 }
 
