@@ -1,5 +1,7 @@
 #include "pc/devices/sound_devices.h"
 
+#include "pc/devices/opl2.h"
+
 namespace pc {
 
 bool HasSoundMultiplexer(Profile profile) {
@@ -11,8 +13,13 @@ std::vector<SoundCard> DefaultSoundCards(Profile profile) {
   return {{SoundCard::Kind::adlib, 0x388}, {SoundCard::Kind::cms, 0x220}};
 }
 
-std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring&) {
+std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring& wiring) {
   std::vector<std::unique_ptr<SoundSource>> devices;
+  for (const SoundCard& card : wiring.cards) {
+    if (card.kind == SoundCard::Kind::adlib) {
+      devices.push_back(std::make_unique<Opl2>(card.port, wiring.bus, wiring.clock, wiring.mixer));
+    }
+  }
   return devices;
 }
 
