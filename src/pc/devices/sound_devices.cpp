@@ -1,5 +1,6 @@
 #include "pc/devices/sound_devices.h"
 
+#include "pc/devices/opl2.h"
 #include "pc/devices/pc_speaker.h"
 
 namespace pc {
@@ -16,6 +17,11 @@ std::vector<SoundCard> DefaultSoundCards(Profile profile) {
 std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring& wiring) {
   std::vector<std::unique_ptr<SoundSource>> devices;
   devices.push_back(std::make_unique<PcSpeaker>(wiring.pit, wiring.controlPort, wiring.mixer));
+  for (const SoundCard& card : wiring.cards) {
+    if (card.kind == SoundCard::Kind::adlib) {
+      devices.push_back(std::make_unique<Opl2>(card.port, wiring.bus, wiring.clock, wiring.mixer));
+    }
+  }
   return devices;
 }
 
