@@ -1,5 +1,7 @@
 #include "pc/devices/sound_devices.h"
 
+#include "pc/devices/sn76489.h"
+
 namespace pc {
 
 bool HasSoundMultiplexer(Profile profile) {
@@ -11,8 +13,13 @@ std::vector<SoundCard> DefaultSoundCards(Profile profile) {
   return {{SoundCard::Kind::adlib, 0x388}, {SoundCard::Kind::cms, 0x220}};
 }
 
-std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring&) {
+std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring& wiring) {
   std::vector<std::unique_ptr<SoundSource>> devices;
+  if (HasSoundMultiplexer(wiring.profile)) {
+    auto chip = std::make_unique<Sn76489>(wiring.profile, wiring.clock, wiring.controlPort, wiring.mixer);
+    wiring.bus.Attach(Sn76489::kPort, Sn76489::kLastMirror, *chip);
+    devices.push_back(std::move(chip));
+  }
   return devices;
 }
 
