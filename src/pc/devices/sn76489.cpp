@@ -15,10 +15,12 @@ constexpr uint64_t kStepPhases = 256;  // a step's place within its frame
 // The attenuator: 2 dB a step, 15 off.
 constexpr std::array<int32_t, 16> kVolume = {8191, 6506, 5168, 4105, 3260, 2590, 2057, 1634,
                                              1298, 1031, 819,  650,  516,  410,  326,  0};
-// A channel at full volume swings the output by 0.4, an RMS of 0.2 once the DC blocker has centred it.
-constexpr double kScale = 0.4 / (2 * kVolume[0]);
-constexpr double kDcPole = 0.9974;  // the blocker's corner at about 20 Hz
-constexpr double kSilent = 1e-9;  // what is left of a settled output, and is silence
+// A channel at full volume swings the output by 0.2 each way: an RMS of 0.2.
+constexpr double kScale = 0.2 / kVolume[0];
+// The DC blocker's corner is at about 5 Hz: low, so that it hardly pulls a chord that starts with its voices in
+// step away from the middle.
+constexpr double kDcPole = 0.99935;
+constexpr double kSilent = 1e-6;  // what is left of a settled output, and is silence
 // A divider this small or smaller makes a tone of 28 kHz or more, above what the frames can carry.
 constexpr uint32_t kUltrasonicDivider = 4;
 
@@ -54,8 +56,7 @@ const StepTable& Steps() {
     std::vector<double> integral(kPoints + 1, 0.0);
     for (size_t i = 0; i < kPoints; ++i) {
       const double t = static_cast<double>(i) * kWidth;
-      integral[i + 1] =
-          integral[i] + (impulse(t) + 4 * impulse(t + kWidth / 2) + impulse(t + kWidth)) * kWidth / 6;
+      integral[i + 1] = integral[i] + (impulse(t) + 4 * impulse(t + kWidth / 2) + impulse(t + kWidth)) * kWidth / 6;
     }
     StepTable steps{};
     for (size_t phase = 0; phase < kStepPhases; ++phase) {
@@ -120,13 +121,14 @@ bool Sn76489::NoiseOutput() const { return ((noise_ & 1) != 0) != make_.inverted
 
 int32_t Sn76489::Level() const {
   if (!heard_) return 0;
-  int32_t level = NoiseOutput() ? 2 * kVolume[noiseAttenuation_] : 0;
+  // A channel pulls the output up by its volume or not at all; the board's coupling to the amplifier takes the
+  // average away. A sounding channel swings about its middle here, as it does once that coupling has settled,
+  // so that a chord does not start beyond full scale. What is left for the DC blocker is the level of a tone too
+  // high to hear, which follows its volume: the way a program plays samples on the chip.
+  const auto swing = [](bool up, uint8_t attenuation) { return up ? kVolume[attenuation] : -kVolume[attenuation]; };
+  int32_t level = swing(NoiseOutput(), noiseAttenuation_);
   for (const Tone& tone : tones_) {
-    if (Ultrasonic(tone)) {
-      level += kVolume[tone.attenuation];
-    } else if (tone.high) {
-      level += 2 * kVolume[tone.attenuation];
-    }
+    level += Ultrasonic(tone) ? kVolume[tone.attenuation] : swing(tone.high, tone.attenuation);
   }
   return level;
 }

@@ -23,7 +23,7 @@ namespace pc {
 // changes, and its noise taps and output differ.
 //
 // Every change of the chip's output is a band-limited step, so high notes do not alias, and the sum passes a
-// DC blocker: the channels only ever pull the output up from 0.
+// DC blocker.
 class Sn76489 : public Device, public SoundSource {
  public:
   static constexpr uint16_t kPort = 0xC0;
@@ -60,7 +60,7 @@ class Sn76489 : public Device, public SoundSource {
   static bool Ultrasonic(const Tone& tone);
   uint32_t NoisePeriod() const;
   bool Heard() const;
-  int32_t Level() const;  // what the channels put out together, in half steps of the volume table
+  int32_t Level() const;  // what the channels put out together, in units of the volume table
   bool NoiseOutput() const;
 
   void Write(uint8_t value);

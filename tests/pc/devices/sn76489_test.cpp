@@ -173,15 +173,17 @@ TEST_F(Sn76489Test, SilenceIsExactlyNothingAndATonesStartAndStopAreItsOwnEdges) 
 
 TEST_F(Sn76489Test, ThreeVoicesSoundTogetherBelowFullScale) {
   Start(pc::Profile::tandy1000);
-  const std::vector<float> sound =
-      Second({0x8E, 0x0F, 0x90, 0xAA, 0x0C, 0xB0, 0xCA, 0x0A, 0xD0});  // dividers 254, 202, 170
+  const uint64_t at = Write({0x8E, 0x0F, 0x90, 0xAA, 0x0C, 0xB0, 0xCA, 0x0A, 0xD0});  // dividers 254, 202, 170
+  Wait(1200 * kMs);
+  // Also as the chord starts, with its voices in step: they came from the same state at power-up.
+  EXPECT_LT(Peak(Sound(at, at + 1100 * kMs)), 0.8);
+  const std::vector<float> sound = Sound(at + 100 * kMs, at + 1100 * kMs);
   const double square = 4 / M_PI * 0.2;  // the fundamental of a full-volume square
   for (const int divider : {254, 202, 170}) {
     EXPECT_NEAR(Amplitude(sound, ToneHz(divider)), square, square * 0.05) << divider;
   }
   EXPECT_LT(Amplitude(sound, 500.0), 0.01) << "and nothing in between";
   EXPECT_NEAR(Rms(sound), 0.2 * std::sqrt(3.0), 0.03);
-  EXPECT_LT(Peak(sound), 1.0);
 }
 
 TEST_F(Sn76489Test, TheNoiseChannelShiftsAtItsRatesAndPeriodicNoiseRepeatsEveryFifteenShifts) {
@@ -334,7 +336,7 @@ TEST_F(Sn76489Test, ThePcjrsMultiplexerSwitchesTheChipAtTheMomentItIsSet) {
   const uint64_t out = Now();
   pc::Out(0x61, 0x0C);
   Wait(100 * kMs);
-  const std::vector<Edge> edges = Edges(Sound(0, Now()));
+  const std::vector<Edge> edges = Edges(Sound(0, Now()), 0.05);
   ASSERT_EQ(edges.size(), 2u);
   const double delay = pc::Sn76489::kStepFrames / 2.0;
   EXPECT_TRUE(edges[0].up);
