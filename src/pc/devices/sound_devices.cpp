@@ -2,6 +2,7 @@
 
 #include "pc/devices/opl2.h"
 #include "pc/devices/pc_speaker.h"
+#include "pc/devices/sn76489.h"
 
 namespace pc {
 
@@ -17,6 +18,11 @@ std::vector<SoundCard> DefaultSoundCards(Profile profile) {
 std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring& wiring) {
   std::vector<std::unique_ptr<SoundSource>> devices;
   devices.push_back(std::make_unique<PcSpeaker>(wiring.pit, wiring.controlPort, wiring.mixer));
+  if (HasSoundMultiplexer(wiring.profile)) {
+    auto chip = std::make_unique<Sn76489>(wiring.profile, wiring.clock, wiring.controlPort, wiring.mixer);
+    wiring.bus.Attach(Sn76489::kPort, Sn76489::kLastMirror, *chip);
+    devices.push_back(std::move(chip));
+  }
   for (const SoundCard& card : wiring.cards) {
     if (card.kind == SoundCard::Kind::adlib) {
       devices.push_back(std::make_unique<Opl2>(card.port, wiring.bus, wiring.clock, wiring.mixer));
