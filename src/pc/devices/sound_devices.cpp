@@ -1,5 +1,6 @@
 #include "pc/devices/sound_devices.h"
 
+#include "pc/devices/cms_card.h"
 #include "pc/devices/opl2.h"
 #include "pc/devices/pc_speaker.h"
 #include "pc/devices/sn76489.h"
@@ -24,8 +25,16 @@ std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring& wi
     devices.push_back(std::move(chip));
   }
   for (const SoundCard& card : wiring.cards) {
-    if (card.kind == SoundCard::Kind::adlib) {
-      devices.push_back(std::make_unique<Opl2>(card.port, wiring.bus, wiring.clock, wiring.mixer));
+    switch (card.kind) {
+      case SoundCard::Kind::adlib:
+        devices.push_back(std::make_unique<Opl2>(card.port, wiring.bus, wiring.clock, wiring.mixer));
+        break;
+      case SoundCard::Kind::cms: {
+        auto cms = std::make_unique<CmsCard>(wiring.clock, wiring.mixer, card.port);
+        wiring.bus.Attach(card.port, static_cast<uint16_t>(card.port + 0xF), *cms);
+        devices.push_back(std::move(cms));
+        break;
+      }
     }
   }
   return devices;
