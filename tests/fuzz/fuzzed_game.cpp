@@ -28,7 +28,7 @@ struct TimedKey {
   uint16_t key;
 };
 
-// ENTER starts a game, the cursor keys take the player around the maze and into the ghosts, ESC gives the game
+// ENTER starts a game, the cursor keys steer the player around the maze among the ghosts, ESC gives the game
 // up, and a letter goes into the initials when the score made the table.
 constexpr std::array<TimedKey, 9> SCRIPT{{
     {600, host::keys::kEnter},
