@@ -7,21 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "editions/zuba_program.h"
 #include "host/command_line.h"
 #include "host/key_codes.h"
 #include "pc/machine.h"
 #include "pc/program_load.h"
 #include "pc/runtime.h"
-#include "services/timer.h"
-#include "shell/front_end.h"
 #include "shell/program.h"
 #include "support/scratch_dir.h"
-#include "video/textmode/display_setup.h"
 
 namespace fuzz {
 namespace {
-
-constexpr Banner BANNER{"zuba", "under fuzzing"};
 
 struct TimedKey {
   uint64_t ms;
@@ -70,11 +66,7 @@ Ending RunOnce(const test::ScratchDir& dir, const std::string& commandTail, uint
     hung = true;
     pc::Halt(0);
   });
-  pc::RunProgram([] {
-    InitTimer();
-    InitVideo();
-    ProgramBody(BANNER, PlayOnScreen);
-  });
+  pc::RunProgram(ZubaProgram);
   return hung ? Ending::hung : Ending::ended;
 }
 
@@ -88,7 +80,10 @@ Ending RunGameWith(std::string_view file, std::span<const uint8_t> content) {
   if (RunOnce(dir, "", pc::Heap::kDefaultSize) == Ending::hung) return Ending::hung;
   if (file != TEXTS_TDT) return Ending::ended;
   if (RunOnce(dir, "/?", pc::Heap::kDefaultSize) == Ending::hung) return Ending::hung;
-  return RunOnce(dir, "", MIN_FREE_HEAP - 1);
+  // The video's start-up takes its two pixel buffers and the refresh-spot list first; one byte less than the
+  // smallest heap left after them shows the memory section.
+  constexpr uint32_t VIDEO_HEAP = 16008;
+  return RunOnce(dir, "", VIDEO_HEAP + MIN_FREE_HEAP - 1);
 }
 
 std::string KeyScriptFault(std::string_view script) {
