@@ -14,7 +14,7 @@
 #include "game/maze.h"
 #include "game/player.h"
 #include "services/keyboard.h"
-#include "sound/voices.h"
+#include "sound/devices/voice_driver.h"
 #include "support/game_fixture.h"
 
 namespace test {
