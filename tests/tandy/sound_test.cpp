@@ -1,0 +1,176 @@
+// The Tandy edition's sound, through the bus: the three tone channels of the chip at port C0h.
+
+#include "sound/tandy/tandy_sound.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/start_tune.h"
+#include "pc/bus.h"
+#include "pc/machine.h"
+#include "pc/runtime.h"
+#include "services/timer.h"
+#include "sound/voices.h"
+#include "support/machine_fixture.h"
+
+namespace test {
+namespace {
+
+using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
+using Interrupts = std::vector<pc::BusRecorder::Interrupt>;
+
+Writes Chip(std::initializer_list<uint8_t> bytes) {
+  Writes writes;
+  for (const uint8_t byte : bytes) writes.emplace_back(0xC0, byte);
+  return writes;
+}
+
+const Writes ALL_SILENT = Chip({0x80, 0x00, 0x9F, 0xA0, 0x00, 0xBF, 0xC0, 0x00, 0xDF});
+
+class TandySoundTest : public MachineTest {};
+
+TEST_F(TandySoundTest, AMachineWithoutTheChipIsRefusedBeforeAnythingElse) {
+  struct Case {
+    pc::Profile machine;
+    bool hasChip;
+  };
+  for (const Case& c : {Case{pc::Profile::pcjr, true}, Case{pc::Profile::tandy1000, true},
+                        Case{pc::Profile::tandySl, true}, Case{pc::Profile::vga, false}, Case{pc::Profile::ega, false},
+                        Case{pc::Profile::cga, false}, Case{pc::Profile::mcga, false}, Case{pc::Profile::mda, false}}) {
+    SCOPED_TRACE(std::string(pc::InfoOf(c.machine).name));
+    pc::MachineOptions options;
+    options.profile = c.machine;
+    Boot(std::move(options));
+    console.clear();
+    pc::BusRecorder bus(machine().bus());
+    EXPECT_EQ(Run([] {
+                InitSound();
+                pc::WriteLn("past the sound start-up");
+              }),
+              0);
+    EXPECT_EQ(console, c.hasChip ? "past the sound start-up\r\n" : "This program requires Tandy or PC Jr. Sound\r\n");
+    EXPECT_EQ(bus.Writes(), Writes{}) << "nothing is started, and the exit procedure finds nothing to silence";
+  }
+}
+
+TEST_F(TandySoundTest, TheVoicesWriteTheirChannelWithoutMindingThePriority) {
+  Boot();
+  ASSERT_EQ(Run([&] {
+              InitSound();
+              StartSound();
+              const pc::BusRecorder bus(machine().bus());
+              SetVoice(2, 440, 15, 2);
+              SetVoice(2, 440, 15, 0);
+              SetVoice(0, 55, 3, 1);  // divider 2033, beyond the chip's ten bits; attenuation 12
+              SetVoice(1, 0, 15, 2);
+              EXPECT_EQ(bus.Writes(), Chip({0xCE, 0x0F, 0xD0, 0xCE, 0x0F, 0xD0, 0x81, 0x7F, 0x9C, 0xA0, 0x00, 0xBF}));
+              EXPECT_FALSE(OnPcSpeaker());
+            }),
+            0);
+}
+
+TEST_F(TandySoundTest, StartingRoutesTheChipAndSilencesItsTonesStoppingSilencesThemTwice) {
+  Boot();
+  ASSERT_EQ(Run([&] {
+              InitSound();
+              pc::BusRecorder bus(machine().bus());
+              StartSound();
+              EXPECT_EQ(bus.Interrupts(), (Interrupts{{0x1A, 0x8003, 0}, {0x1A, 0x8003, 0}}));
+              Writes started{{0x61, 0x6C}};
+              started.insert(started.end(), ALL_SILENT.begin(), ALL_SILENT.end());
+              EXPECT_EQ(bus.Writes(), started);
+
+              bus.Clear();
+              StopSound();
+              Writes stopped = ALL_SILENT;
+              for (const auto& write : Chip({0x9F, 0xBF, 0xDF})) stopped.push_back(write);
+              EXPECT_EQ(bus.Writes(), stopped);
+            }),
+            0);
+}
+
+TEST_F(TandySoundTest, TheExitProcedureSilencesTheChipOnlyWhileItSounds) {
+  struct Case {
+    bool stopFirst;
+    int code;  // how the program ends: 0 in order, or a run-time error
+  };
+  for (const Case& c : {Case{false, 0}, Case{false, 100}, Case{true, 100}}) {
+    SCOPED_TRACE(std::to_string(c.stopFirst) + " " + std::to_string(c.code));
+    Boot();
+    pc::BusRecorder bus(machine().bus());
+    EXPECT_EQ(Run([&] {
+                InitSound();
+                StartSound();
+                SetVoice(0, 440, 15, 0);
+                if (c.stopFirst) StopSound();
+                bus.Clear();
+                if (c.code != 0) pc::RunError(static_cast<uint16_t>(c.code));
+              }),
+              c.code);
+    Writes stopped;
+    if (!c.stopFirst) {
+      stopped = ALL_SILENT;
+      for (const auto& write : Chip({0x9F, 0xBF, 0xDF})) stopped.push_back(write);
+    }
+    EXPECT_EQ(bus.Writes(), stopped);
+  }
+}
+
+// The channels' dividers and attenuations as the chip's bytes leave them.
+struct Channels {
+  std::array<uint16_t, 3> divider{};
+  std::array<uint8_t, 3> attenuation{15, 15, 15};
+  int latched = 0;
+
+  void Take(uint8_t byte) {
+    if ((byte & 0x80) == 0) {
+      divider[latched] = static_cast<uint16_t>((divider[latched] & 0x0F) | (byte & 0x3F) << 4);
+      return;
+    }
+    latched = (byte >> 5) & 3;
+    if (latched == 3) return;  // the noise channel
+    if ((byte & 0x10) != 0) {
+      attenuation[latched] = byte & 0x0F;
+    } else {
+      divider[latched] = static_cast<uint16_t>((divider[latched] & 0x3F0) | (byte & 0x0F));
+    }
+  }
+  bool Sounds(int channel) const { return attenuation[channel] < 15 && divider[channel] != 0; }
+};
+
+TEST_F(TandySoundTest, TheStartTunesMelodyAndBassSoundTogether) {
+  Boot();
+  uint64_t together = 0;  // emulated microseconds in which both voices sound
+  uint64_t tune = 0;
+  ASSERT_EQ(Run([&] {
+              InitTimer();
+              InitSound();
+              StartTimer();
+              gameState.ticksPerFrame = 2;
+              StartSound();
+              Channels channels;
+              const pc::BusRecorder bus(machine().bus());
+              const uint64_t start = machine().clock().Now();
+              PlayStartTune();
+              tune = machine().clock().Now() - start;
+              uint64_t since = start;
+              for (const pc::BusEvent& event : bus.Events()) {
+                if (event.kind != pc::BusEvent::Kind::out || event.port != 0xC0) continue;
+                if (channels.Sounds(0) && channels.Sounds(1)) together += event.time - since;
+                channels.Take(event.value);
+                since = event.time;
+              }
+              StopSound();
+              StopTimer();
+            }),
+            0);
+  EXPECT_GT(together, tune / 4) << "of " << tune << " microseconds of the tune";
+}
+
+}  // namespace
+}  // namespace test
