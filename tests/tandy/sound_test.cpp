@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "services/timer.h"
 #include "sound/voices.h"
 #include "support/machine_fixture.h"
+#include "support/tone_meter.h"
 
 namespace test {
 namespace {
@@ -141,27 +146,59 @@ struct Channels {
     }
   }
   bool Sounds(int channel) const { return attenuation[channel] < 15 && divider[channel] != 0; }
+  double Frequency(int channel) const { return 3579545.0 / (32.0 * divider[channel]); }
 };
 
-TEST_F(TandySoundTest, TheStartTunesMelodyAndBassSoundTogether) {
-  Boot();
-  uint64_t together = 0;  // emulated microseconds in which both voices sound
-  uint64_t tune = 0;
+// The amplitude of the sine at `frequency` in `samples`, through a Hann window that keeps the tones nearby out.
+double AmplitudeAt(std::span<const float> samples, double frequency) {
+  const double w = 2 * std::numbers::pi * frequency / pc::Mixer::kSampleRate;
+  const auto n = static_cast<double>(samples.size());
+  double re = 0, im = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / n);
+    re += samples[i] * hann * std::cos(w * static_cast<double>(i));
+    im += samples[i] * hann * std::sin(w * static_cast<double>(i));
+  }
+  return 4 * std::hypot(re, im) / n;  // the window keeps half of a sine's sum
+}
+
+// A stretch of the tune in which the melody and the bass each hold a note.
+struct Chord {
+  uint64_t fromUs;
+  uint64_t toUs;
+  double melody;  // Hz
+  double bass;
+};
+
+// On the PCjr only while the BIOS routes the chip to the sound output, as the start of the sound does.
+class TandyStartTuneTest : public MachineTest, public ::testing::WithParamInterface<pc::Profile> {};
+
+TEST_P(TandyStartTuneTest, IsHeardInItsTwoVoicesAtOnce) {
+  pc::MachineOptions options;
+  options.profile = GetParam();
+  Boot(std::move(options));
+  std::vector<Chord> chords;
+  uint64_t tuneUs = 0;
+  std::optional<SoundRecording> recording;
   ASSERT_EQ(Run([&] {
               InitTimer();
               InitSound();
               StartTimer();
               gameState.ticksPerFrame = 2;
               StartSound();
-              Channels channels;
+              recording.emplace(machine());
               const pc::BusRecorder bus(machine().bus());
               const uint64_t start = machine().clock().Now();
               PlayStartTune();
-              tune = machine().clock().Now() - start;
+              tuneUs = machine().clock().Now() - start;
+              recording->Take();
+              Channels channels;
               uint64_t since = start;
               for (const pc::BusEvent& event : bus.Events()) {
                 if (event.kind != pc::BusEvent::Kind::out || event.port != 0xC0) continue;
-                if (channels.Sounds(0) && channels.Sounds(1)) together += event.time - since;
+                if (channels.Sounds(0) && channels.Sounds(1) && event.time > since) {
+                  chords.push_back({since, event.time, channels.Frequency(0), channels.Frequency(1)});
+                }
                 channels.Take(event.value);
                 since = event.time;
               }
@@ -169,8 +206,30 @@ TEST_F(TandySoundTest, TheStartTunesMelodyAndBassSoundTogether) {
               StopTimer();
             }),
             0);
-  EXPECT_GT(together, tune / 4) << "of " << tune << " microseconds of the tune";
+  uint64_t togetherUs = 0;
+  int heard = 0;
+  for (const Chord& chord : chords) {
+    togetherUs += chord.toUs - chord.fromUs;
+    // The edges where the notes change are left out; the rest must be long enough to tell the two notes and the
+    // pitch midway apart (the window's main lobe is 4 / its length wide).
+    if (chord.toUs - chord.fromUs < 30'000) continue;
+    const std::vector<float> left = Left(recording->Between(chord.fromUs + 5'000, chord.toUs - 5'000));
+    const double resolution = static_cast<double>(pc::Mixer::kSampleRate) / static_cast<double>(left.size());
+    if (std::abs(chord.melody - chord.bass) < 5 * resolution) continue;
+    const double rms = Rms(left);
+    SCOPED_TRACE(std::to_string(chord.melody) + " Hz over " + std::to_string(chord.bass) + " Hz at " +
+                 std::to_string(chord.fromUs) + " us");
+    EXPECT_GT(AmplitudeAt(left, chord.melody), 0.5 * rms);
+    EXPECT_GT(AmplitudeAt(left, chord.bass), 0.5 * rms);
+    EXPECT_LT(AmplitudeAt(left, (chord.melody + chord.bass) / 2), 0.1 * rms) << "nothing between them";
+    ++heard;
+  }
+  EXPECT_GT(togetherUs, tuneUs / 4) << "of " << tuneUs << " microseconds of the tune";
+  EXPECT_GE(heard, 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Machines, TandyStartTuneTest, ::testing::Values(pc::Profile::tandy1000, pc::Profile::pcjr),
+                         [](const auto& info) { return info.param == pc::Profile::pcjr ? "Pcjr" : "Tandy1000"; });
 
 }  // namespace
 }  // namespace test
