@@ -3,7 +3,10 @@
 
 #include "host/run.h"
 #include "services/timer.h"
+#include "shell/front_end.h"
 #include "shell/program.h"
+#include "sound/tandy/tandy_sound.h"
+#include "video/tandy/display_setup.h"
 
 namespace {
 
@@ -11,8 +14,9 @@ constexpr Banner BANNER{"zubatandy " ZUBA_VERSION, "A maze chase in sixteen colo
 
 void ZubaTandy() {
   InitTimer();
-  // The Tandy screen comes later; until then this edition runs its start-up and shut-down without a picture.
-  ProgramBody(BANNER, nullptr);
+  InitSound();
+  InitVideo();
+  ProgramBody(BANNER, PlayOnScreen);
 }
 
 }  // namespace

@@ -84,9 +84,10 @@ void FrameWork() {
       break;
     case 2:
       GameStep();
+      if (ENERGIZER_BLINK_PHASE == 2) BlinkEnergizers();
       break;
     case 3:
-      BlinkEnergizers();
+      if (ENERGIZER_BLINK_PHASE == 3) BlinkEnergizers();
       break;
     default:
       break;

@@ -18,7 +18,7 @@ bool Vertical(Direction direction) { return direction == UP || direction == DOWN
 
 void Eat(const CellPlace& place) {
   MazeGrid[static_cast<size_t>(place.Index())] = EMPTY;
-  gameState.dotSoundLeft = soundDevice == SOUND_DEVICE_SPEAKER ? 6 : 8;
+  gameState.dotSoundLeft = OnPcSpeaker() ? 6 : 8;
   AddScore(10);
   ClearTileBlock(static_cast<uint8_t>(3 * place.column + 1), static_cast<uint8_t>(3 * place.row));
   --gameState.dotsLeft;

@@ -95,6 +95,16 @@ size_t PrintableLength(std::string_view text) {
   return length;
 }
 
+// A machine named by its --machine name, into `profile`; the line for the user when there is none of that name.
+std::string TakeProfile(std::string_view argument, std::string_view value, std::string_view what,
+                        std::optional<pc::Profile>& profile) {
+  profile = pc::ProfileNamed(value);
+  if (profile) return {};
+  std::string names;
+  for (const pc::ProfileInfo& info : pc::AllProfiles()) names += (names.empty() ? "" : ", ") + std::string(info.name);
+  return Refuse(argument, std::string(what) + " is one of " + names);
+}
+
 // A host option: its name, the form of its value (empty when it takes none), its line in --help, and how its
 // value goes into the options. `set` answers the line for the user when the value is not right, else nothing.
 struct HostOption {
@@ -129,12 +139,11 @@ constexpr std::array kHostOptions{
                }},
     HostOption{"--machine", "NAME", "vga, ega, cga, mcga, pcjr, tandy1000, tandy-sl or mda",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
-                 options.machine = pc::ProfileNamed(value);
-                 if (options.machine) return {};
-                 std::string names;
-                 for (const pc::ProfileInfo& info : pc::AllProfiles())
-                   names += (names.empty() ? "" : ", ") + std::string(info.name);
-                 return Refuse(argument, "the machine is one of " + names);
+                 return TakeProfile(argument, value, "the machine", options.machine);
+               }},
+    HostOption{"--adapter", "NAME", "the display card of another machine (one of --machine's) in this one",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 return TakeProfile(argument, value, "the adapter", options.adapter);
                }},
     HostOption{"--dir", "DIR", "the DOS current directory: data files and SCORES.DAT (default: .)",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {

@@ -42,6 +42,7 @@ struct Options {
   std::filesystem::path directory = ".";
   uint32_t heapSize = 26624;
   std::optional<pc::Profile> machine;  // unset: the edition's own
+  std::optional<pc::Profile> adapter;  // the display card of that machine; unset: the machine's own
   std::vector<ScriptedKey> keys;       // in time order
   std::optional<uint64_t> quitAfterMs;
   std::vector<Screenshot> screenshots;  // in the order given

@@ -99,6 +99,7 @@ int Run(int argc, char** argv, const Program& program) {
       .commandTail = options.commandTail,
       .console = ConsoleSinkFor(terminalConsole),
       .cards = {},
+      .adapter = options.adapter,
   });
   std::unique_ptr<pc::Host> host;
   switch (*video) {

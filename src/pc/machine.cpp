@@ -19,7 +19,7 @@ Machine::Machine(MachineOptions options)
       bios_(options_.profile),
       heap_(options_.heapSize),
       dos_(*this, bios_, keyboard_, heap_, profile(), options_.directory, options_.commandTail, options_.console),
-      display_(MakeDisplay(options_.profile, clock_, displayMemory_)),
+      display_(MakeDisplay(options_.adapter.value_or(options_.profile), clock_, displayMemory_)),
       controlPort_(clock_),
       cards_(options_.cards.value_or(DefaultSoundCards(options_.profile))) {
   bus_.Attach(0x40, 0x43, pit_);

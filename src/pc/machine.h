@@ -57,6 +57,7 @@ struct MachineOptions {
   std::string commandTail;  // the parameters, as DOS hands them to the program
   ConsoleSink console;      // where console output goes; standard output when empty
   std::optional<std::vector<SoundCard>> cards;  // the sound cards fitted; the profile's own when not given
+  std::optional<Profile> adapter;  // the display card of that machine in place of the profile's own
 };
 
 // Takes the program's trace, a line of JSON at a time (one line of its state per game step).

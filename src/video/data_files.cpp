@@ -26,6 +26,7 @@ void LoadDataFile(std::string_view name, DataFile& file) {
   file.data = pc::GetMem(file.size);
   in.Read(file.data);
   in.Close();
+  if (DATA_FILE_LOAD_STEP != nullptr) DATA_FILE_LOAD_STEP(file);
 }
 
 void FreeDataFile(DataFile& file) {

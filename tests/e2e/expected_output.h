@@ -23,6 +23,12 @@ inline constexpr int kZubaVideoHeap = 16008;
 
 inline const std::string kStartUpLines =
     "Loading Data\r\nInitializing Sprites System\r\n\r\nStarting Timer - Complete\r\nStarting Sound - Complete\r\n";
+
+// zubatandy has no sound report, and tells of each data file it loads.
+inline const std::string kZubaTandyStart = "Video card detected: Tandy 1000\r\n" + kZubaTandyBanner;
+inline const std::string kTandyStartUpLines =
+    "Loading Data\r\nattempting MAP - done\r\nattempting MAPTILES - done\r\nattempting SPRITES - done\r\n"
+    "Initializing Sprites System\r\n\r\nStarting Timer - Complete\r\nStarting Sound - Complete\r\n";
 inline const std::string kShutDownLine = "Halted: Graphics Sound Timer - Releasing Memory - Complete\r\n";
 
 inline size_t Count(const std::string& text, const std::string& part) {

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "e2e/expected_output.h"
 #include "support/program_run.h"
@@ -38,10 +40,12 @@ int LastScoreOf(const std::string& trace) {
   return std::stoi(trace.substr(at, trace.find(',', at) - at));
 }
 
-TEST(Game, AWholeGameFromEnterToTheInitialsAndBackToTheTitle) {
+class WholeGameTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WholeGameTest, FromEnterToTheInitialsAndBackToTheTitle) {
   const GameDir game;
   game.Write("SCORES.DAT", LowScores());
-  const ProgramResult run = RunProgram(kZuba, WholeGame(game, (game.Path() / "trace.jsonl").string()));
+  const ProgramResult run = RunProgram(GetParam(), WholeGame(game, (game.Path() / "trace.jsonl").string()));
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find(kShutDownLine), std::string::npos);
 
@@ -61,6 +65,42 @@ TEST(Game, AWholeGameFromEnterToTheInitialsAndBackToTheTitle) {
   EXPECT_EQ(points(1), 5);
   EXPECT_EQ(scores.substr(9 * 4, 9), std::string("\x02\0\0\0\x03LOW\0", 9)) << "the 1-point entry dropped out";
   EXPECT_EQ(static_cast<uint8_t>(scores[45]) | static_cast<uint8_t>(scores[46]) << 8, score) << "the last score";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, WholeGameTest, ::testing::Values(kZuba, kZubaTandy),
+                         [](const auto& info) { return info.param == kZuba ? "Zuba" : "ZubaTandy"; });
+
+// The lines of a trace without their first field, the time: the game's state after each step.
+std::vector<std::string> Untimed(const std::string& trace) {
+  std::vector<std::string> steps;
+  for (size_t at = 0; at < trace.size();) {
+    const size_t end = std::min(trace.find('\n', at), trace.size());
+    const size_t time = trace.find(',', at);
+    steps.push_back(trace.substr(time + 1, end - time - 1));
+    at = end + 1;
+  }
+  return steps;
+}
+
+// The Tandy edition plays by the rules of the general one: on the same machine, with the same sound chip, the
+// same script gives the same game, step for step, and the same table.
+TEST(Game, TheTandyEditionPlaysTheGeneralEditionsGame) {
+  std::vector<std::string> steps[2];
+  std::string scores[2];
+  for (int edition = 0; edition < 2; ++edition) {
+    const GameDir game;
+    game.Write("SCORES.DAT", LowScores());
+    std::vector<std::string> arguments = WholeGame(game, (game.Path() / "trace.jsonl").string());
+    arguments.push_back("--machine=tandy1000");
+    if (edition == 0) arguments.push_back("/tandysound");
+    ASSERT_EQ(RunProgram(edition == 0 ? kZuba : kZubaTandy, arguments).exitCode, 0);
+    steps[edition] = Untimed(game.Read("trace.jsonl"));
+    scores[edition] = game.Read("SCORES.DAT");
+  }
+  ASSERT_GT(steps[0].size(), 1000u);
+  ASSERT_EQ(steps[1].size(), steps[0].size());
+  for (size_t step = 0; step < steps[0].size(); ++step) ASSERT_EQ(steps[1][step], steps[0][step]) << "step " << step;
+  EXPECT_EQ(scores[0], scores[1]);
 }
 
 // A console whose reader went away takes the rest of the text without a word, as a DOS console never fails: the

@@ -32,7 +32,8 @@ constexpr auto kPatience = std::chrono::seconds(30);
 // Ctrl+Z can stop it). The test is the person at the terminal.
 class TerminalRun {
  public:
-  TerminalRun(const std::vector<std::string>& arguments, int columns = 170, int rows = 55) {
+  TerminalRun(const std::vector<std::string>& arguments, int columns = 170, int rows = 55,
+              const std::string& program = kZuba) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     const std::string name = ptsname(master_);
@@ -43,7 +44,7 @@ class TerminalRun {
     tcgetattr(terminal_, &before_);
 
     // Everything the children use is made before the fork: after it only async-signal-safe calls.
-    std::vector<std::string> argv{kZuba, "--video=terminal"};
+    std::vector<std::string> argv{program, "--video=terminal"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> args;
     for (std::string& argument : argv) args.push_back(argument.data());
@@ -240,9 +241,8 @@ TEST(HostTerminal, AKeyFromTheTerminalGoesOnAndTheEndPutsTheTerminalBack) {
   EXPECT_EQ(run.Screen().substr(run.Screen().find(kPrompt) + kPrompt.size(), 1), "\b");
 }
 
-TEST(HostTerminal, ThePictureIsOnTheAlternateScreenAndTheConsoleLinesOnTheNormalOne) {
-  const GameDir game;
-  TerminalRun run({game.DirOption()});
+// The start-up lines, then the picture on the alternate screen, then the shut-down lines on the normal one.
+void ExpectThePictureOnTheAlternateScreen(TerminalRun& run) {
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitFor("\x1b[?1049h")) << run.Screen();
   ASSERT_TRUE(run.WaitFor("\u2580")) << "the picture is drawn in half blocks";
@@ -257,6 +257,15 @@ TEST(HostTerminal, ThePictureIsOnTheAlternateScreenAndTheConsoleLinesOnTheNormal
   EXPECT_GT(run.Screen().rfind("Thank you for playing"), run.Screen().rfind("\x1b[?1049l"))
       << "the shut-down lines come on the normal screen";
   EXPECT_TRUE(run.ModesAsBefore());
+}
+
+TEST(HostTerminal, ThePictureIsOnTheAlternateScreenAndTheConsoleLinesOnTheNormalOne) {
+  for (const std::string& program : {kZuba, kZubaTandy}) {
+    SCOPED_TRACE(program);
+    const GameDir game;
+    TerminalRun run({game.DirOption()}, 170, 55, program);
+    ExpectThePictureOnTheAlternateScreen(run);
+  }
 }
 
 TEST(HostTerminal, ATerminalTooSmallForThePictureSaysWhatItNeeds) {

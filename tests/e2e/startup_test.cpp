@@ -17,7 +17,8 @@ TEST(StartUp, PlainStartRunsStartUpAndShutDownAndEndsWithTheDisclaimer) {
     std::string expected;
   };
   for (const Case& c : {Case{kZuba, kZubaStart + "10616\r\n" + kStartUpLines + kZubaBanner + kShutDownLine},
-                        Case{kZubaTandy, kZubaTandyBanner + "26624\r\n" + kStartUpLines + kZubaTandyBanner + kShutDownLine}}) {
+                        Case{kZubaTandy, kZubaTandyStart + "10616\r\n" + kTandyStartUpLines + kZubaTandyBanner +
+                                             kShutDownLine}}) {
     const GameDir game;
     const ProgramResult run = RunProgram(c.program, {game.DirOption()});
     SCOPED_TRACE(c.program);
@@ -34,9 +35,9 @@ TEST(StartUp, PlainStartRunsStartUpAndShutDownAndEndsWithTheDisclaimer) {
 std::string Heap(int bytes) { return "--heap=" + std::to_string(bytes); }
 
 TEST(StartUp, TooLittleHeapShowsTheMemoryTextAndEnds) {
-  for (const auto& [program, heap] : {std::pair{kZuba, kZubaVideoHeap + 9999}, std::pair{kZubaTandy, 9999}}) {
+  for (const std::string& program : {kZuba, kZubaTandy}) {
     const GameDir game;
-    const ProgramResult run = RunProgram(program, {game.DirOption(), Heap(heap)});
+    const ProgramResult run = RunProgram(program, {game.DirOption(), Heap(kZubaVideoHeap + 9999)});
     SCOPED_TRACE(program);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("\r\n\r\n9999\r\nzuba needs at least 10000 bytes of free heap"), std::string::npos);
@@ -48,12 +49,12 @@ TEST(StartUp, TooLittleHeapShowsTheMemoryTextAndEnds) {
 }
 
 TEST(StartUp, ExactlyTheSmallestHeapIsEnough) {
-  for (const auto& [program, heap] : {std::pair{kZuba, kZubaVideoHeap + 10000}, std::pair{kZubaTandy, 10000}}) {
+  for (const auto& [program, lines] : {std::pair{kZuba, kStartUpLines}, std::pair{kZubaTandy, kTandyStartUpLines}}) {
     const GameDir game;
-    const ProgramResult run = RunProgram(program, {game.DirOption(), Heap(heap)});
+    const ProgramResult run = RunProgram(program, {game.DirOption(), Heap(kZubaVideoHeap + 10000)});
     SCOPED_TRACE(program);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("\r\n\r\n10000\r\n" + kStartUpLines), std::string::npos);
+    EXPECT_NE(run.out.find("\r\n\r\n10000\r\n" + lines), std::string::npos);
     EXPECT_NE(run.out.find(kShutDownLine), std::string::npos);
   }
 }

@@ -12,6 +12,7 @@
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "game/player.h"
+#include "sound/devices/voice_driver.h"
 #include "sound/voices.h"
 #include "support/game_fixture.h"
 #include "video/sprites.h"

@@ -14,7 +14,7 @@
 #include "game/maze.h"
 #include "game/player.h"
 #include "services/keyboard.h"
-#include "sound/voices.h"
+#include "sound/devices/voice_driver.h"
 #include "support/game_fixture.h"
 
 namespace test {
@@ -434,6 +434,27 @@ TEST_F(GameLoopTest, TheEnergizersBlinkEveryThreeCycles) {
   for (size_t k = 1; k < changes.size(); ++k) {
     EXPECT_NEAR(static_cast<double>(changes[k] - changes[k - 1]), 18 * FRAME_US, FRAME_US / 2) << "change " << k;
   }
+}
+
+// In this edition the blink has a frame of its own, the one after the step (the Tandy edition's is the step's).
+TEST_F(GameLoopTest, TheEnergizersBlinkInTheFrameAfterTheGameStep) {
+  // For each step, by how much the blink counter has moved half a frame and a frame and a half after it.
+  std::vector<std::pair<int, int>> blinkedBy;
+  ASSERT_EQ(PlayGame([&](int step) {
+              const uint16_t atStep = gameState.energizerPhase;
+              blinkedBy.emplace_back(-1, -1);
+              auto& moved = blinkedBy.back();
+              for (const double frames : {0.5, 1.5}) {
+                machine().At(Now() + static_cast<uint64_t>(frames * FRAME_US), [&moved, frames, atStep] {
+                  (frames < 1 ? moved.first : moved.second) = (gameState.energizerPhase + 6 - atStep) % 6;
+                });
+              }
+              if (step == 13) gameState.lives = 0;
+            }),
+            0);
+  ASSERT_GE(blinkedBy.size(), 12u);
+  using Moves = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(Moves(blinkedBy.begin(), blinkedBy.begin() + 12), Moves(12, {0, 1}));
 }
 
 TEST_F(GameLoopTest, WaitFramesCountsWholeFramesAndReadsNoKeys) {

@@ -11,7 +11,7 @@
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "pc/machine.h"
-#include "sound/voices.h"
+#include "sound/devices/voice_driver.h"
 #include "support/game_fixture.h"
 #include "video/picture.h"
 

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/maze.h"
 #include "game/player.h"
+#include "sound/devices/voice_driver.h"
 #include "sound/voices.h"
 #include "support/game_fixture.h"
 #include "video/data_files.h"

@@ -185,7 +185,8 @@ class SdlHostTest : public ::testing::Test {
                        .heapSize = 26624,
                        .commandTail = {},
                        .console = [](std::string_view text) { return text.size(); },
-                       .cards = {}}};
+                       .cards = {},
+                       .adapter = {}}};
   RasterDisplay display;
   std::optional<SdlVideo> video;
   std::optional<SdlHost> host;

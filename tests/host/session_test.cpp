@@ -18,7 +18,8 @@ class SessionTest : public ::testing::Test {
                        .heapSize = 26624,
                        .commandTail = {},
                        .console = [](std::string_view text) { return text.size(); },
-                       .cards = {}}};
+                       .cards = {},
+                       .adapter = {}}};
 
   // The emulated millisecond at which the next key arrives, and the key.
   std::pair<uint64_t, uint16_t> NextKey() {

@@ -155,7 +155,8 @@ class TerminalHostTest : public ::testing::Test {
                        .heapSize = 26624,
                        .commandTail = {},
                        .console = [](std::string_view text) { return text.size(); },
-                       .cards = {}}};
+                       .cards = {},
+                       .adapter = {}}};
 };
 
 TEST_F(TerminalHostTest, ThePictureShowsOnTheAlternateScreenWhileTheDisplayShowsIt) {

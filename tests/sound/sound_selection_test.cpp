@@ -10,7 +10,7 @@
 #include "pc/devices/sound_devices.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
-#include "sound/voices.h"
+#include "sound/devices/voice_driver.h"
 #include "support/machine_fixture.h"
 
 namespace test {

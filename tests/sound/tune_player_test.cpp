@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/start_tune.h"
-#include "sound/voices.h"
+#include "sound/devices/voice_driver.h"
 #include "support/machine_fixture.h"
 
 namespace test {

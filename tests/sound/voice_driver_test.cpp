@@ -9,6 +9,7 @@
 #include "pc/bus.h"
 #include "pc/machine.h"
 #include "sound/devices/cms_driver.h"
+#include "sound/devices/voice_driver.h"
 #include "sound/voices.h"
 #include "support/machine_fixture.h"
 

@@ -16,11 +16,11 @@
 #include "services/timer.h"
 #include "shell/high_scores.h"
 #include "sound/voices.h"
+#include "support/edition.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
 #include "video/screen.h"
 #include "video/sprites.h"
-#include "video/textmode/display_setup.h"
 
 namespace test {
 namespace {
@@ -43,7 +43,7 @@ void GameTest::SetUp() {
 int GameTest::AfterStartUp(const std::function<void()>& body) {
   return Run([&] {
     InitTimer();
-    InitVideo();
+    InitEditionVideo();
     LoadGameData();
     LoadHighScores(highScores);
     BuildMazeGrid();

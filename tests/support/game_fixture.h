@@ -18,9 +18,9 @@ inline constexpr double FRAME_US = 2 * 1'000'000 / TICK_RATE;
 constexpr uint32_t NextSeed(uint32_t seed) { return seed * 134775813u + 1u; }
 constexpr uint16_t Drawn(uint32_t seed, uint16_t n) { return static_cast<uint16_t>((uint64_t{seed} * n) >> 32); }
 
-// The game as the program has it after its start-up, on a VGA machine with the game's own data files: timer
-// running, data loaded, actors built, picture mode on, and the energizers' refresh spots that the front end
-// registers before any game. Tests set the game state they need and call the game's operations inside
+// The game as the program has it after its start-up, on the edition's machine with the game's own data files:
+// timer running, data loaded, actors built, picture mode on, and the energizers' refresh spots that the front
+// end registers before any game. Tests set the game state they need and call the game's operations inside
 // PlayLevel's body.
 class GameTest : public MachineTest {
  protected:

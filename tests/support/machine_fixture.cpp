@@ -4,8 +4,15 @@
 
 #include "pc/program_load.h"
 #include "pc/runtime.h"
+#include "support/edition.h"
 
 namespace test {
+
+pc::Machine& MachineTest::Boot() {
+  pc::MachineOptions options;
+  options.profile = EDITION_MACHINE;
+  return Boot(std::move(options));
+}
 
 pc::Machine& MachineTest::Boot(pc::MachineOptions options) {
   options.directory = dir.Path();
@@ -26,10 +33,7 @@ int MachineTest::Run(const std::function<void()>& body) {
   return pc::RunProgram(body);
 }
 
-uint8_t MachineTest::Pixel(int x, int y) {
-  const uint8_t attribute = machine().displayMemory()[y * 160 + (x | 1)];
-  return (x & 1) == 0 ? attribute & 0x0F : attribute >> 4;
-}
+uint8_t MachineTest::Pixel(int x, int y) { return PicturePixel(machine().displayMemory(), x, y); }
 
 void MachineTest::PressAt(uint64_t ms, uint16_t key) {
   pc::Machine& m = machine_ ? *machine_ : Boot();

@@ -18,15 +18,16 @@ namespace test {
 // whatever the test before left in them.
 class MachineTest : public ::testing::Test {
  protected:
-  // Makes the machine and loads the program; `options.directory` and `options.console` are set here.
-  pc::Machine& Boot(pc::MachineOptions options = {});
+  // Makes the machine and loads the program; `options.directory` and `options.console` are set here. Without
+  // options it is the machine that the edition's tests run on.
+  pc::Machine& Boot();
+  pc::Machine& Boot(pc::MachineOptions options);
   pc::Machine& machine() { return *machine_; }
   // Runs `body` as a program on the machine (booting a default one first if there is none).
   int Run(const std::function<void()>& body);
   // Presses `key` (a BIOS keyboard word) at emulated millisecond `ms`.
   void PressAt(uint64_t ms, uint16_t key);
-  // The colour of pixel (x, y) of the game's picture on the screen of the 100-row text mode: a nibble of the
-  // attribute byte of its cell.
+  // The colour of pixel (x, y) of the game's picture on the screen, as the edition holds it.
   uint8_t Pixel(int x, int y);
 
   ScratchDir dir;

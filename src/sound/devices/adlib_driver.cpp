@@ -1,7 +1,7 @@
 #include "sound/devices/adlib_driver.h"
 
 #include "pc/machine.h"
-#include "sound/voices.h"
+#include "sound/devices/sound_device.h"
 
 namespace {
 

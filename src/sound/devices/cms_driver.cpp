@@ -5,7 +5,7 @@
 #include "pc/machine.h"
 #include "pc/program_load.h"
 #include "pc/runtime.h"
-#include "sound/voices.h"
+#include "sound/devices/sound_device.h"
 
 namespace {
 

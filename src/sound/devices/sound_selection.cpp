@@ -8,8 +8,8 @@
 #include "services/switches.h"
 #include "sound/devices/adlib_driver.h"
 #include "sound/devices/cms_driver.h"
+#include "sound/devices/tandy_driver.h"
 #include "sound/devices/voice_driver.h"
-#include "sound/voices.h"
 
 namespace {
 
@@ -82,9 +82,4 @@ bool DetectAdlib() {
   AdlibWrite(0x04, 0x60);
   AdlibWrite(0x04, 0x80);
   return found;
-}
-
-bool DetectTandySound() {
-  const uint8_t model = pc::PeekByte(0xFFFF, 0x000E);
-  return model == 0xFD || (model == 0xFF && pc::PeekByte(0xFC00, 0x0000) == 0x21);
 }

@@ -33,4 +33,3 @@ void InitSound();
 bool ParseSoundSwitches();
 void ShowSoundCard();
 bool DetectAdlib();
-bool DetectTandySound();

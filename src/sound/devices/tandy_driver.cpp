@@ -37,3 +37,8 @@ void RouteTandySound() {
 void SilenceTandyTones() {
   for (const uint8_t silence : {0x9F, 0xBF, 0xDF}) pc::Out(TANDY_PORT, silence);
 }
+
+bool DetectTandySound() {
+  const uint8_t model = pc::PeekByte(0xFFFF, 0x000E);
+  return model == 0xFD || (model == 0xFF && pc::PeekByte(0xFC00, 0x0000) == 0x21);
+}

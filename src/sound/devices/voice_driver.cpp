@@ -78,6 +78,8 @@ void SilenceAllVoices() {
 
 uint16_t VoiceFrequency(uint16_t voice) { return voiceSlots[voice % 3].frequency; }
 
+bool OnPcSpeaker() { return soundDevice == SOUND_DEVICE_SPEAKER; }
+
 void StartSound() {
   for (VoiceSlot& slot : voiceSlots) slot.weight = 0;
   switch (soundDevice) {

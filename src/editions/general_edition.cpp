@@ -1,0 +1,9 @@
+// The general edition's side of the seams that the shared code leaves to each edition, besides its screen and
+// sound back-ends.
+
+#include "game/game_loop.h"
+#include "video/data_files.h"
+
+const uint16_t ENERGIZER_BLINK_PHASE = 3;
+// The data files are used as they are read.
+const DataFileStep DATA_FILE_LOAD_STEP = nullptr;
