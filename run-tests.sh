@@ -11,5 +11,6 @@ cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 # Every unit test once more in one process, in a shuffled order: no test may depend on what another left behind.
 build-test/unit_tests --gtest_shuffle --gtest_brief=1
+build-test/tandy_tests --gtest_shuffle --gtest_brief=1
 # The data files, SCORES.DAT and the key script, damaged in a few hundred ways each, the same on every run.
 (cd build-test && ./fuzz_data_files)
