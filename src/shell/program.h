@@ -14,7 +14,7 @@ struct Banner {
 inline constexpr uint32_t MIN_FREE_HEAP = 10000;
 inline constexpr uint16_t FRAME_RATE = 120;
 
-// What the program shows between start-up and shut-down; none for an edition without its screen yet.
+// What the program shows between start-up and shut-down; none for a run of the start-up and shut-down alone.
 using GameScreens = void (*)();
 
 // Everything after the module initialisations: help, start-up, the game, shut-down and the closing text.

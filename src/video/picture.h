@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <span>
 
-// The game's picture: 160 by 100 pixels in 16 colours, two pixels a byte (even x in the low nibble, odd x in
-// the high nibble), held in two off-screen pixel buffers. The background buffer has what stands still (the
+// The game's picture: 160 by 100 pixels in 16 colours, two pixels a byte (the left one in the nibble that the
+// edition's screen shows on the left: the low one in the general edition, the high one in the Tandy edition),
+// held in two off-screen pixel buffers. The background buffer has what stands still (the
 // maze, dots, energizers); the composite buffer is the background with the sprites of this frame on it.
 
 inline constexpr int PIXEL_BUFFER_SIZE = 8000;  // 100 rows of 80 bytes
