@@ -14,6 +14,7 @@
 #include "host/command_line.h"
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_library.h"
 #include "host/session.h"
 #include "host/terminal/terminal_console.h"
 #include "host/terminal/terminal_host.h"
@@ -73,21 +74,18 @@ int Run(int argc, char** argv, const Program& program) {
                     !Environment("SDL_VIDEODRIVER").empty(),
       .outputIsTerminal = isatty(STDOUT_FILENO) == 1,
   };
-  std::optional<SdlVideo> sdl;
+  SdlLibrary sdl;
+  std::string windowError = "there is no display (DISPLAY is not set)";
   const std::optional<Video> video = ChooseVideo(options.video, surroundings, [&] {
-    sdl.emplace();
-    return sdl->Started();
+    windowError = sdl.StartVideo();
+    return windowError.empty();
   });
   if (!video) {
-    std::string why = "standard output is not a terminal";
-    if (options.video == Video::sdl) {
-      why =
-          "no window can be opened: " + (sdl ? sdl->Error() : std::string("there is no display (DISPLAY is not set)"));
-    }
+    const std::string why = options.video == Video::sdl ? "no window can be opened: " + windowError
+                                                        : "standard output is not a terminal";
     std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
     return kUnavailable;
   }
-  if (*video != Video::sdl) sdl.reset();
 
   std::optional<TerminalConsole> terminalConsole;
   if (surroundings.outputIsTerminal) terminalConsole.emplace(STDOUT_FILENO);
@@ -103,7 +101,7 @@ int Run(int argc, char** argv, const Program& program) {
   std::unique_ptr<pc::Host> host;
   switch (*video) {
     case Video::sdl:
-      host = std::make_unique<SdlHost>(machine, machine.display(), options, program.name, *sdl);
+      host = std::make_unique<SdlHost>(machine, machine.display(), options, program.name, sdl);
       break;
     case Video::terminal: {
       const std::string_view term = Environment("TERM");
