@@ -96,7 +96,7 @@ int Run(int argc, char** argv, const Program& program) {
       .heapSize = options.heapSize,
       .commandTail = options.commandTail,
       .console = ConsoleSinkFor(terminalConsole),
-      .cards = {},
+      .cards = options.cards,
   });
   std::unique_ptr<pc::Host> host;
   switch (*video) {
