@@ -113,6 +113,7 @@ TEST(HostSound, TheAudioDevicePlaysOnTheRealClockBesideTheRecording) {
   // Nothing is shown: --audio=sdl makes the clock real.
   const ProgramResult run = RunProgram(
       kZuba, {game.DirOption(), "--audio=sdl", "--quit-after=300", "--wav=" + (game.Path() / "sound.wav").string()});
+  if (run.exitCode == 69) GTEST_SKIP() << "SDL's dummy audio did not open: " << run.err;
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_GE(FramesOf(game).value_or(0), 300 * kFramesPerMs);
@@ -138,6 +139,7 @@ TEST(HostSound, AutoInTheWindowGoesOnWithoutSoundWhereNoDeviceOpens) {
   const Environment driver("SDL_AUDIODRIVER", "no such driver");
   const GameDir game;
   const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--video=sdl", "--quit-after=300"});
+  if (run.exitCode == 69) GTEST_SKIP() << "SDL's offscreen video did not start: " << run.err;
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "zuba: the game goes on without sound: Audio target 'no such driver' not available\n");
   EXPECT_NE(run.out.find(kShutDownLine), std::string::npos) << run.out;
