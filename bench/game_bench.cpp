@@ -5,13 +5,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "editions/zuba_program.h"
 #include "game/game_state.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
-#include "services/timer.h"
-#include "shell/front_end.h"
-#include "shell/program.h"
-#include "video/textmode/display_setup.h"
 
 namespace {
 
@@ -44,11 +41,7 @@ void WholeGame(benchmark::State& state) {
       machine.At(machine.clock().Now() + 10'000, watch);
     };
     machine.At(0, watch);
-    pc::RunProgram([] {
-      InitTimer();
-      InitVideo();
-      ProgramBody({"zuba", "benchmark"}, PlayOnScreen);
-    });
+    pc::RunProgram(ZubaProgram);
     emulated += machine.clock().Now();
   }
   std::filesystem::remove_all(directory);

@@ -198,6 +198,174 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"InterruptOnTerminalCount", 0x30, {0x00, 0x10}, 0x1000, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Channel 2, the speaker's, followed edge by edge through a script of writes and gate changes.
+struct Act {
+  enum Kind : uint8_t { control, count, gate };
+  uint64_t us;  // when, from the start
+  Kind kind;
+  uint8_t value;  // the control word, a byte of the count, or the gate
+};
+
+struct Edge {
+  size_t act;  // the clock of this act is where `clocks` counts from
+  uint64_t clocks;
+  bool high;  // OUT after the edge
+};
+
+struct OutputCase {
+  const char* name;
+  std::vector<Act> acts;
+  uint64_t until;  // clocks after the last act, to which OUT is followed
+  std::vector<Edge> edges;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
+
+class PitOutputTest : public PitTest, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(PitOutputTest, OutChangesAsTheChipDoes) {
+  const OutputCase& c = GetParam();
+  std::vector<uint64_t> starts;
+  std::vector<std::pair<uint64_t, bool>> seen;
+  const auto follow = [&](uint64_t to) {
+    while (pit.Channel2Output().change <= to) {
+      const uint64_t at = pit.Channel2Output().change;
+      pit.RunChannel2(at);
+      seen.emplace_back(at, pit.Channel2Output().high);
+    }
+  };
+  for (const Act& act : c.acts) {
+    clock.WaitUntil(act.us, [](auto) {});
+    const uint64_t at = pc::Pit::ClocksAt(act.us);
+    follow(at);
+    starts.push_back(at);
+    const bool before = pit.Channel2Output().high;
+    switch (act.kind) {
+      case Act::control:
+        Write(0x43, {act.value});
+        break;
+      case Act::count:
+        Write(0x42, {act.value});
+        break;
+      case Act::gate:
+        pit.SetChannel2Gate(act.value != 0, at);
+        break;
+    }
+    if (pit.Channel2Output().high != before) seen.emplace_back(at, !before);
+  }
+  follow(starts.back() + c.until);
+  std::vector<std::pair<uint64_t, bool>> expected;
+  for (const Edge& edge : c.edges) expected.emplace_back(starts[edge.act] + edge.clocks, edge.high);
+  EXPECT_EQ(seen, expected);
+}
+
+constexpr bool kLow = false;
+constexpr bool kHigh = true;
+
+INSTANTIATE_TEST_SUITE_P(
+    Channel2, PitOutputTest,
+    ::testing::Values(
+        OutputCase{"SquareWaveOfAnOddCountIsHighTheLongerHalf",
+                   {{0, Act::gate, 1}, {0, Act::control, 0xB6}, {0, Act::count, 5}, {0, Act::count, 0}},
+                   12,
+                   {{3, 3, kLow}, {3, 5, kHigh}, {3, 8, kLow}, {3, 10, kHigh}}},
+        OutputCase{"SquareWaveOfAnEvenCount",
+                   {{0, Act::gate, 1}, {0, Act::control, 0xB6}, {0, Act::count, 4}, {0, Act::count, 0}},
+                   9,
+                   {{3, 2, kLow}, {3, 4, kHigh}, {3, 6, kLow}, {3, 8, kHigh}}},
+        OutputCase{"SquareWaveOfCountZeroIsSixtyFiveThousandFiveHundredAndThirtySixClocks",
+                   {{0, Act::gate, 1}, {0, Act::control, 0xB6}, {0, Act::count, 0}, {0, Act::count, 0}},
+                   70'000,
+                   {{3, 32'768, kLow}, {3, 65'536, kHigh}}},
+        OutputCase{"GateLowHoldsOutHighAndARisingGateStartsAFreshPeriod",
+                   {{0, Act::gate, 1},
+                    {0, Act::control, 0xB6},
+                    {0, Act::count, 100},
+                    {0, Act::count, 0},
+                    {60, Act::gate, 0},
+                    {200, Act::gate, 1}},
+                   120,
+                   {{3, 50, kLow}, {4, 0, kHigh}, {5, 50, kLow}, {5, 100, kHigh}}},
+        OutputCase{"ACountWrittenWhileTheGateIsLowWaitsForIt",
+                   {{0, Act::control, 0xB6}, {0, Act::count, 10}, {0, Act::count, 0}, {50, Act::gate, 1}},
+                   12,
+                   {{3, 5, kLow}, {3, 10, kHigh}}},
+        OutputCase{"ANewCountInTheLowHalfTakesEffectAtTheRise",
+                   {{0, Act::gate, 1},
+                    {0, Act::control, 0xB6},
+                    {0, Act::count, 100},
+                    {0, Act::count, 0},
+                    {50, Act::count, 10},
+                    {50, Act::count, 0}},
+                   60,
+                   {{3, 50, kLow}, {3, 100, kHigh}, {3, 105, kLow}, {3, 110, kHigh}, {3, 115, kLow}}},
+        OutputCase{"ANewCountInTheHighHalfTakesEffectAtTheFall",
+                   {{0, Act::gate, 1},
+                    {0, Act::control, 0xB6},
+                    {0, Act::count, 100},
+                    {0, Act::count, 0},
+                    {20, Act::count, 10},
+                    {20, Act::count, 0}},
+                   45,
+                   {{3, 50, kLow}, {3, 55, kHigh}, {3, 60, kLow}, {3, 65, kHigh}}},
+        OutputCase{"AControlWordStopsTheWaveWithOutHigh",
+                   {{0, Act::gate, 1},
+                    {0, Act::control, 0xB6},
+                    {0, Act::count, 100},
+                    {0, Act::count, 0},
+                    {60, Act::control, 0xB6}},
+                   200,
+                   {{3, 50, kLow}, {4, 0, kHigh}}},
+        OutputCase{"RateGeneratorPulsesLowForOneClockAtTheEndOfEachPeriod",
+                   {{0, Act::gate, 1}, {0, Act::control, 0xB4}, {0, Act::count, 10}, {0, Act::count, 0}},
+                   25,
+                   {{3, 9, kLow}, {3, 10, kHigh}, {3, 19, kLow}, {3, 20, kHigh}}},
+        OutputCase{"InterruptOnTerminalCountRisesOnceAndTheGatePausesIt",
+                   {{0, Act::gate, 1},
+                    {0, Act::control, 0xB0},
+                    {0, Act::count, 10},
+                    {0, Act::count, 0},
+                    {5, Act::gate, 0},
+                    {20, Act::gate, 1}},
+                   50,
+                   {{1, 0, kLow}, {5, 5, kHigh}}},
+        OutputCase{"OneShotFallsAtEachRiseOfTheGateAndRisesACountLater",
+                   {{0, Act::control, 0xB2},
+                    {0, Act::count, 10},
+                    {0, Act::count, 0},
+                    {10, Act::gate, 1},
+                    {12, Act::gate, 0},
+                    {15, Act::gate, 1}},
+                   50,
+                   {{3, 0, kLow}, {5, 10, kHigh}}},
+        OutputCase{"SoftwareStrobeAtTheEndOfTheCount",
+                   {{0, Act::gate, 1}, {0, Act::control, 0xB8}, {0, Act::count, 10}, {0, Act::count, 0}},
+                   50,
+                   {{3, 10, kLow}, {3, 11, kHigh}}},
+        OutputCase{"HardwareStrobeACountAfterTheGateRises",
+                   {{0, Act::control, 0xBA}, {0, Act::count, 10}, {0, Act::count, 0}, {10, Act::gate, 1}},
+                   50,
+                   {{3, 10, kLow}, {3, 11, kHigh}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A listener that notes when it was asked to render.
+class Listener : public pc::SoundSource {
+ public:
+  void RenderUntil(uint64_t us) override { times.push_back(us); }
+  std::vector<uint64_t> times;
+};
+
+TEST_F(PitTest, TheSpeakersWatcherRendersBeforeEveryWriteToChannelTwo) {
+  Listener listener;
+  pit.WatchChannel2(listener);
+  Program(4971);  // channel 0 is none of its business
+  clock.Advance(10);
+  Write(0x43, {0xB6});
+  clock.Advance(10);
+  Write(0x42, {0x97, 0x0A});
+  EXPECT_EQ(listener.times, (std::vector<uint64_t>{10, 20, 20}));
+}
+
 TEST(PitClock, MicrosecondsForIsTheFirstMicrosecondAtWhichTheClocksHavePassed) {
   for (const uint64_t clocks :
        {uint64_t{1}, uint64_t{4971}, uint64_t{65536}, uint64_t{3'579'545}, uint64_t{3'579'546},

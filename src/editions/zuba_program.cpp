@@ -1,0 +1,20 @@
+#include "editions/zuba_program.h"
+
+#include "services/timer.h"
+#include "shell/front_end.h"
+#include "shell/program.h"
+#include "sound/devices/sound_selection.h"
+#include "video/textmode/display_setup.h"
+
+namespace {
+
+constexpr Banner BANNER{"zuba " ZUBA_VERSION, "A maze chase in sixteen colours for the IBM PC and compatibles"};
+
+}  // namespace
+
+void ZubaProgram() {
+  InitTimer();
+  InitSound();
+  InitVideo();
+  ProgramBody(BANNER, PlayOnScreen);
+}

@@ -1,0 +1,159 @@
+#include "pc/devices/opl2.h"
+
+#include <adplug/nemuopl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace pc {
+namespace {
+
+// The low bits of an OPL2's status; an OPL3 reads 0 there.
+constexpr uint8_t kStatusIdle = 0x06;
+constexpr uint8_t kRegisterTimer1 = 0x02;
+constexpr uint8_t kRegisterTimer2 = 0x03;
+constexpr uint8_t kRegisterTimerControl = 0x04;
+constexpr uint8_t kRegisterWaveformEnable = 0x01;
+constexpr uint8_t kFirstWaveform = 0xE0;
+// The channels' key-on bits and the rhythm's, which a fresh synthesis gets after everything else.
+constexpr uint8_t kFirstKeyOn = 0xB0;
+constexpr uint8_t kLastKeyOn = 0xBD;
+
+// One FM voice of the game's instrument at its loudest has an RMS of about 2260 in the core's output; it is
+// brought to 0.2, as loud as the other devices play a tone.
+constexpr float kGain = 0.2f / 2260;
+// The card's output is AC coupled, with its corner near 8 Hz.
+constexpr float kDcPole = 0.999f;
+// Below this what is left of an offset is silence.
+constexpr float kSilence = 1e-6f;
+
+constexpr size_t kChunk = 512;
+
+}  // namespace
+
+void Opl2::Timer::Settle(uint64_t now) {
+  if (!running || now < overflow) return;
+  if (!masked) flag = true;
+  const uint64_t period = Period();
+  overflow += ((now - overflow) / period + 1) * period;
+}
+
+void Opl2::Timer::Control(uint64_t now, bool start, bool mask) {
+  Settle(now);
+  masked = mask;
+  if (mask) flag = false;
+  // A timer that runs already goes on counting; a stopped one starts from its preset.
+  if (start && !running) overflow = now + Period();
+  running = start;
+}
+
+Opl2::Opl2(uint16_t base, Bus& bus, const Clock& clock, Mixer& mixer) : base_(base), clock_(clock), mixer_(mixer) {
+  bus.Attach(base, static_cast<uint16_t>(base + 1), *this);
+}
+
+Opl2::~Opl2() = default;
+
+uint8_t Opl2::In(uint16_t port) { return port == base_ ? Status() : 0xFF; }
+
+void Opl2::Out(uint16_t port, uint8_t value) {
+  if (port == base_) {
+    address_ = value;
+    return;
+  }
+  switch (address_) {
+    case kRegisterTimer1:
+      timer1_.Settle(clock_.Now());
+      timer1_.preset = value;
+      break;
+    case kRegisterTimer2:
+      timer2_.Settle(clock_.Now());
+      timer2_.preset = value;
+      break;
+    case kRegisterTimerControl:
+      WriteTimerControl(value);
+      break;
+    default:
+      WriteSynthesis(value);
+      break;
+  }
+}
+
+uint8_t Opl2::Status() {
+  const uint64_t now = clock_.Now();
+  timer1_.Settle(now);
+  timer2_.Settle(now);
+  uint8_t status = kStatusIdle;
+  if (timer1_.flag) status |= 0xC0;
+  if (timer2_.flag) status |= 0xA0;
+  return status;
+}
+
+void Opl2::WriteTimerControl(uint8_t value) {
+  const uint64_t now = clock_.Now();
+  // Bit 7 only clears the flags; the timers, their masks and their start bits stay as they are.
+  if ((value & 0x80) != 0) {
+    for (Timer* timer : {&timer1_, &timer2_}) {
+      timer->Settle(now);
+      timer->flag = false;
+    }
+    return;
+  }
+  timer1_.Control(now, (value & 0x01) != 0, (value & 0x40) != 0);
+  timer2_.Control(now, (value & 0x02) != 0, (value & 0x20) != 0);
+}
+
+void Opl2::WriteSynthesis(uint8_t value) {
+  RenderUntil(clock_.Now());
+  // An OPL2 plays sines unless register 1's bit 5 lets the waveform registers choose.
+  if (address_ >= kFirstWaveform && (registers_[kRegisterWaveformEnable] & 0x20) == 0) value = 0;
+  registers_[address_] = value;
+  if (synthesis_) synthesis_->write(address_, value);
+}
+
+void Opl2::StartSynthesis() {
+  synthesis_ = std::make_unique<CNemuopl>(static_cast<int>(Mixer::kSampleRate));
+  const auto keys = [](size_t reg) { return reg >= kFirstKeyOn && reg <= kLastKeyOn; };
+  for (const bool keyPass : {false, true}) {
+    for (size_t reg = 0; reg < registers_.size(); ++reg) {
+      if (registers_[reg] != 0 && keys(reg) == keyPass) synthesis_->write(static_cast<int>(reg), registers_[reg]);
+    }
+  }
+  lastIn_ = 0;
+  lastOut_ = 0;
+}
+
+void Opl2::RenderUntil(uint64_t us) {
+  const uint64_t end = Mixer::FrameAt(us);
+  if (end <= frame_) return;
+  if (!mixer_.Listening()) {
+    synthesis_.reset();
+    frame_ = end;
+    return;
+  }
+  if (!synthesis_) StartSynthesis();
+  std::array<int16_t, 2 * kChunk> pairs;
+  std::array<StereoFrame, kChunk> frames;
+  while (frame_ < end) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(end - frame_, kChunk));
+    synthesis_->update(pairs.data(), static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i) {
+      // The card has one output; the core's right half is the same sound a core cycle later.
+      const float sample = BlockDc(static_cast<float>(pairs[2 * i]) * kGain);
+      frames[i] = {sample, sample};
+    }
+    mixer_.Add(frame_, std::span<const StereoFrame>(frames).first(count));
+    frame_ += count;
+  }
+}
+
+// The offset of a held note (the half-sine waveforms have one) does not reach the speakers, which leaves three
+// voices the room they need.
+float Opl2::BlockDc(float sample) {
+  lastOut_ = sample - lastIn_ + kDcPole * lastOut_;
+  lastIn_ = sample;
+  if (std::abs(lastOut_) < kSilence) lastOut_ = 0;
+  return lastOut_;
+}
+
+}  // namespace pc

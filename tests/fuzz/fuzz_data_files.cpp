@@ -1,0 +1,107 @@
+// The bounded fuzzing that runs with the tests: every data file of the game, SCORES.DAT and the key script of
+// --keys, each damaged in a few hundred ways that are the same on every run. A crash or a sanitizer report
+// names the case and leaves its bytes in the working directory; a program that hangs, or an exception that
+// comes out of it, is counted and reported.
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzzed_game.h"
+#include "fuzz/mutations.h"
+
+// The sanitizers' hook for their last words, there only in a build with them.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+namespace {
+
+// The case being run, for the report when it takes the process down.
+std::string runningFile;
+const fuzz::Mutation* runningCase = nullptr;
+size_t runningNumber = 0;
+
+void SaveCase(std::string_view file, const fuzz::Mutation& mutation, size_t number) {
+  const std::string saved = "fuzz-failed-case-" + std::to_string(number);
+  std::ofstream(saved, std::ios::binary)
+      .write(reinterpret_cast<const char*>(mutation.bytes.data()), static_cast<std::streamsize>(mutation.bytes.size()));
+  std::fprintf(stderr, "fuzzing: %.*s, %s: its bytes are in %s\n", int(file.size()), file.data(),
+               mutation.what.c_str(), saved.c_str());
+}
+
+void ReportRunningCase() {
+  if (runningCase != nullptr) SaveCase(runningFile, *runningCase, runningNumber);
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Target {
+  std::string_view name;
+  std::vector<uint8_t> good;
+};
+
+}  // namespace
+
+int main() {
+  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(ReportRunningCase);
+  const std::filesystem::path data(ZUBA_DATA);
+  const std::filesystem::path seeds(ZUBA_FUZZ_SEEDS);
+  const std::array<Target, 6> files{{
+      {fuzz::MAP_DAT, ReadFile(data / fuzz::MAP_DAT)},
+      {fuzz::MAPTILES_DAT, ReadFile(data / fuzz::MAPTILES_DAT)},
+      {fuzz::SPRITES_DAT, ReadFile(data / fuzz::SPRITES_DAT)},
+      {fuzz::FONTS_FNT, ReadFile(data / fuzz::FONTS_FNT)},
+      {fuzz::TEXTS_TDT, ReadFile(data / fuzz::TEXTS_TDT)},
+      {fuzz::SCORES_DAT, ReadFile(seeds / fuzz::SCORES_DAT)},
+  }};
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(seeds / "keys")) scripts.push_back(entry.path());
+  std::ranges::sort(scripts);
+
+  size_t faults = 0;
+  uint32_t seed = 1;
+  // Runs every damaged copy of `good` through `fault`, which answers what went wrong, nothing when all is well.
+  const auto fuzzAll = [&](std::string_view name, const std::vector<uint8_t>& good, const auto& fault) {
+    runningFile = name;
+    for (const fuzz::Mutation& mutation : fuzz::MutationsOf(good, seed)) {
+      runningCase = &mutation;
+      ++runningNumber;
+      std::string what;
+      try {
+        what = fault(mutation.bytes);
+      } catch (const std::exception& exception) {
+        what = std::string("an exception that nothing catches: ") + exception.what();
+      }
+      if (!what.empty()) {
+        std::fprintf(stderr, "fuzzing: %s\n", what.c_str());
+        SaveCase(name, mutation, runningNumber);
+        ++faults;
+      }
+    }
+    runningCase = nullptr;
+    seed += 3;
+  };
+  for (const Target& file : files) {
+    fuzzAll(file.name, file.good, [&file](std::span<const uint8_t> bytes) {
+      return fuzz::RunGameWith(file.name, bytes) == fuzz::Ending::hung ? "the program waits for ever" : "";
+    });
+  }
+  for (const std::filesystem::path& script : scripts) {
+    fuzzAll("the key script " + script.filename().string(), ReadFile(script), [](std::span<const uint8_t> bytes) {
+      return fuzz::KeyScriptFault({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    });
+  }
+
+  std::printf("fuzzing: %zu passed, %zu failed\n", runningNumber - faults, faults);
+  return faults == 0 ? 0 : 1;
+}

@@ -1,0 +1,96 @@
+#include "fuzz/fuzzed_game.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editions/zuba_program.h"
+#include "host/command_line.h"
+#include "host/key_codes.h"
+#include "pc/machine.h"
+#include "pc/program_load.h"
+#include "pc/runtime.h"
+#include "shell/program.h"
+#include "support/scratch_dir.h"
+
+namespace fuzz {
+namespace {
+
+struct TimedKey {
+  uint64_t ms;
+  uint16_t key;
+};
+
+// ENTER starts a game, the cursor keys steer the player around the maze among the ghosts, ESC gives the game
+// up, and a letter goes into the initials when the score made the table.
+constexpr std::array<TimedKey, 9> SCRIPT{{
+    {600, host::keys::kEnter},
+    {1500, host::keys::kLeft},
+    {2500, host::keys::kUp},
+    {3500, host::keys::kRight},
+    {4500, host::keys::kDown},
+    {5500, host::keys::kLeft},
+    {7000, host::keys::kEscape},
+    {7600, host::keys::Character('z', 0x2C)},
+    {7700, host::keys::kEnter},
+}};
+// From then on ESC is pressed whenever the keyboard buffer is empty, as a quit does, until the program ends.
+constexpr uint64_t QUIT_FROM_US = 8'000'000;
+constexpr uint64_t ESCAPE_INTERVAL_US = 20'000;
+// Longer than any run of the script can take, however many pauses a text has: a program still running then
+// waits for something that never comes.
+constexpr uint64_t HUNG_AFTER_US = 3'600'000'000;
+
+void PressEscapes(pc::Machine& machine) {
+  if (machine.keyboard().Empty()) machine.keyboard().Push(host::keys::kEscape);
+  machine.At(machine.clock().Now() + ESCAPE_INTERVAL_US, [&machine] { PressEscapes(machine); });
+}
+
+Ending RunOnce(const test::ScratchDir& dir, const std::string& commandTail, uint32_t heapSize) {
+  pc::MachineOptions options;
+  options.directory = dir.Path();
+  options.heapSize = heapSize;
+  options.commandTail = commandTail;
+  options.console = [](std::string_view text) { return text.size(); };
+  pc::Machine machine(std::move(options));
+  pc::LoadProgram();
+  for (const TimedKey& scripted : SCRIPT) {
+    machine.At(scripted.ms * 1000, [&machine, key = scripted.key] { machine.keyboard().Push(key); });
+  }
+  machine.At(QUIT_FROM_US, [&machine] { PressEscapes(machine); });
+  bool hung = false;
+  machine.At(HUNG_AFTER_US, [&hung] {
+    hung = true;
+    pc::Halt(0);
+  });
+  pc::RunProgram(ZubaProgram);
+  return hung ? Ending::hung : Ending::ended;
+}
+
+}  // namespace
+
+Ending RunGameWith(std::string_view file, std::span<const uint8_t> content) {
+  const test::ScratchDir dir;
+  for (const auto& entry : std::filesystem::directory_iterator(ZUBA_DATA)) dir.CopyFrom(entry.path());
+  dir.Write(file, {reinterpret_cast<const char*>(content.data()), content.size()});
+
+  if (RunOnce(dir, "", pc::Heap::kDefaultSize) == Ending::hung) return Ending::hung;
+  if (file != TEXTS_TDT) return Ending::ended;
+  if (RunOnce(dir, "/?", pc::Heap::kDefaultSize) == Ending::hung) return Ending::hung;
+  // The video's start-up takes its two pixel buffers and the refresh-spot list first; one byte less than the
+  // smallest heap left after them shows the memory section.
+  constexpr uint32_t VIDEO_HEAP = 16008;
+  return RunOnce(dir, "", VIDEO_HEAP + MIN_FREE_HEAP - 1);
+}
+
+std::string KeyScriptFault(std::string_view script) {
+  std::string error;
+  const std::optional<std::vector<host::ScriptedKey>> keys = host::ParseKeyScript(script, error);
+  if (!keys) return error.empty() ? "the script is refused without a reason" : "";
+  return std::ranges::is_sorted(*keys, {}, &host::ScriptedKey::timeMs) ? "" : "the keys come out of time order";
+}
+
+}  // namespace fuzz

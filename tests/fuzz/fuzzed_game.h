@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The whole general edition, run headless on a directory of the game's good data files in which one file holds
+// the bytes under test, with scripted keys and the fast clock so that nothing waits for a person.
+namespace fuzz {
+
+// The files of the game's directory that the program reads.
+inline constexpr std::string_view MAP_DAT = "MAP.DAT";
+inline constexpr std::string_view MAPTILES_DAT = "MAPTILES.DAT";
+inline constexpr std::string_view SPRITES_DAT = "SPRITES.DAT";
+inline constexpr std::string_view FONTS_FNT = "FONTS.FNT";
+inline constexpr std::string_view TEXTS_TDT = "TEXTS.TDT";
+inline constexpr std::string_view SCORES_DAT = "SCORES.DAT";
+
+// How a run ended. A run-time error is an ending like any other; a program still running long after the
+// script's last key waits for something that never comes.
+enum class Ending { ended, hung };
+
+// Runs the program with `file` holding `content`: start-up, the title screen, a short game steered by the
+// cursor keys, initials, the title again, shut-down with the save of the table, and the closing text. For
+// TEXTS.TDT also the help (/?) and the start on too little heap, which show the other sections.
+Ending RunGameWith(std::string_view file, std::span<const uint8_t> content);
+
+// Reads `script` as --keys does and checks what comes back, keys in time order or a reason for the user:
+// answers what is wrong, nothing when all is well.
+std::string KeyScriptFault(std::string_view script);
+
+}  // namespace fuzz
