@@ -38,6 +38,40 @@ std::optional<Video> VideoNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// A file to be made or replaced, in a folder that is there: "name" is in the working directory.
+bool InAFolderThatExists(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.parent_path();
+  std::error_code error;
+  return folder.empty() || std::filesystem::is_directory(folder, error);
+}
+
+// The sound cards as --cards names them: an Adlib only ever sits at 388h, a CMS where its jumpers put it.
+struct NamedCard {
+  std::string_view name;
+  pc::SoundCard card;
+};
+constexpr pc::SoundCard Adlib{pc::SoundCard::Kind::adlib, 0x388};
+constexpr pc::SoundCard CmsAt(uint16_t port) { return {pc::SoundCard::Kind::cms, port}; }
+constexpr std::array kNamedCards{
+    NamedCard{"adlib", Adlib},           NamedCard{"adlib:388", Adlib},       NamedCard{"cms", CmsAt(0x220)},
+    NamedCard{"cms:210", CmsAt(0x210)}, NamedCard{"cms:220", CmsAt(0x220)}, NamedCard{"cms:230", CmsAt(0x230)},
+    NamedCard{"cms:240", CmsAt(0x240)}, NamedCard{"cms:250", CmsAt(0x250)}, NamedCard{"cms:260", CmsAt(0x260)},
+};
+
+// "none", or the cards of a comma-separated list, each at most once.
+std::optional<std::vector<pc::SoundCard>> CardsNamed(std::string_view list) {
+  std::vector<pc::SoundCard> cards;
+  if (list == "none") return cards;
+  for (size_t at = 0; at <= list.size();) {
+    const size_t end = std::min(list.find(',', at), list.size());
+    const auto named = std::ranges::find(kNamedCards, list.substr(at, end - at), &NamedCard::name);
+    if (named == kNamedCards.end() || std::ranges::find(cards, named->card) != cards.end()) return std::nullopt;
+    cards.push_back(named->card);
+    at = end + 1;
+  }
+  return cards;
+}
+
 bool EndsWithPng(std::string_view file) {
   if (file.size() <= 4) return false;
   const std::string_view suffix = file.substr(file.size() - 4);
@@ -67,6 +101,17 @@ std::vector<std::string_view> Words(std::string_view text) {
 
 std::string Refuse(std::string_view argument, std::string_view why) {
   return Quoted(argument) + ": " + std::string(why);
+}
+
+// A file of the host's own that the run is to make: `file` is set when `value` names one, else the answer is
+// the line for the user.
+std::string TakeFile(std::string_view argument, std::string_view value, std::string_view form,
+                     std::filesystem::path& file) {
+  if (value.empty() || !InAFolderThatExists(value)) {
+    return Refuse(argument, "a file in a directory that exists: " + std::string(form));
+  }
+  file = value;
+  return {};
 }
 
 struct NamedEscape {
@@ -137,6 +182,21 @@ constexpr std::array kHostOptions{
                  options.clock = value == "real" ? pc::ClockMode::real : pc::ClockMode::fast;
                  return {};
                }},
+    HostOption{"--audio", "auto|sdl|none",
+               "where the sound plays: sdl on the audio device (and the clock is real by default), none "
+               "nowhere; auto on the device where the game is shown on the real clock and a device opens",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 if (value == "auto") {
+                   options.audio = Audio::automatic;
+                 } else if (value == "sdl") {
+                   options.audio = Audio::sdl;
+                 } else if (value == "none") {
+                   options.audio = Audio::none;
+                 } else {
+                   return Refuse(argument, "the audio is auto, sdl or none");
+                 }
+                 return {};
+               }},
     HostOption{"--machine", "NAME", "vga, ega, cga, mcga, pcjr, tandy1000, tandy-sl or mda",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
                  return TakeProfile(argument, value, "the machine", options.machine);
@@ -144,6 +204,16 @@ constexpr std::array kHostOptions{
     HostOption{"--adapter", "NAME", "the display card of another machine (one of --machine's) in this one",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
                  return TakeProfile(argument, value, "the adapter", options.adapter);
+               }},
+    HostOption{"--cards", "LIST",
+               "the sound cards fitted: none, or a list of adlib, cms (at 220h) and cms:210 to cms:260, as in "
+               "adlib,cms:240 (default: the machine's own)",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 options.cards = CardsNamed(value);
+                 if (options.cards) return {};
+                 return Refuse(argument,
+                               "the cards are none, or a list of adlib, adlib:388, cms and cms:210, cms:220 ... "
+                               "cms:260, each once");
                }},
     HostOption{"--dir", "DIR", "the DOS current directory: data files and SCORES.DAT (default: .)",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
@@ -186,24 +256,17 @@ constexpr std::array kHostOptions{
                  }
                  const std::string_view file = value.substr(colon + 1);
                  if (!EndsWithPng(file)) return Refuse(argument, "the file of a screenshot is a .png");
-                 const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-                 std::error_code error;
-                 if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-                   return Refuse(argument, "no such directory to save it in");
-                 }
+                 if (!InAFolderThatExists(file)) return Refuse(argument, "no such directory to save it in");
                  options.screenshots.push_back({*ms, std::filesystem::path(file)});
                  return {};
                }},
     HostOption{"--trace", "FILE", "write a line of JSON with the game's state after every game step",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
-                 const std::filesystem::path file(value);
-                 const std::filesystem::path folder = file.parent_path();
-                 std::error_code error;
-                 if (value.empty() || (!folder.empty() && !std::filesystem::is_directory(folder, error))) {
-                   return Refuse(argument, "a file in a directory that exists: --trace=FILE");
-                 }
-                 options.trace = file;
-                 return {};
+                 return TakeFile(argument, value, "--trace=FILE", options.trace);
+               }},
+    HostOption{"--wav", "FILE", "record all the sound as a WAV file (16-bit stereo, 48000 Hz), on either clock",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 return TakeFile(argument, value, "--wav=FILE", options.wav);
                }},
     HostOption{"--help", "", "this text",
                [](std::string_view, std::string_view, Options& options) -> std::string {
@@ -292,7 +355,11 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
   ParseResult result;
   for (const std::string_view argument : arguments) {
     result.error = TakeArgument(argument, result.options);
-    if (!result.error.empty()) break;
+    if (!result.error.empty()) return result;
+  }
+  // On the fast clock emulated time races, and the sound with it.
+  if (result.options.audio == Audio::sdl && result.options.clock == pc::ClockMode::fast) {
+    result.error = "--audio=sdl: the sound plays on the real clock only, not with --clock=fast";
   }
   return result;
 }
@@ -339,7 +406,8 @@ std::string HostHelp(std::string_view program) {
          "With nothing shown the script is all the input there is: unless --quit-after says otherwise, the\n"
          "game is asked to end one second after the last scripted key or screenshot. Ctrl+C ends it the\n"
          "orderly way too. In the window, Alt+Enter or F11 switches to full screen and F12 saves a screenshot\n"
-         "in the game directory.\n";
+         "in the game directory. The sound plays on the real clock only: the fast clock races through it, and\n"
+         "only --wav keeps it then.\n";
 }
 
 }  // namespace host

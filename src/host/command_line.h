@@ -11,6 +11,7 @@
 
 #include "host/terminal/colors.h"
 #include "pc/clock.h"
+#include "pc/devices/sound_devices.h"
 #include "pc/profile.h"
 
 namespace host {
@@ -26,6 +27,10 @@ struct ScriptedKey {
 // How the game is shown: in a window, in the terminal, not at all, or the first of these that can be had.
 enum class Video { automatic, sdl, terminal, none };
 
+// Where the sound plays: on SDL's audio device, nowhere, or on the device where the game is shown on the real
+// clock and one opens.
+enum class Audio { automatic, sdl, none };
+
 // The picture at an emulated time, saved as a PNG file.
 struct Screenshot {
   uint64_t timeMs;
@@ -38,7 +43,10 @@ struct Screenshot {
 struct Options {
   Video video = Video::automatic;
   std::optional<ColorMode> colors;     // unset: what the terminal says it offers
-  std::optional<pc::ClockMode> clock;  // unset: real when something is shown, fast when nothing is
+  std::optional<pc::ClockMode> clock;  // unset: real when something is shown or --audio=sdl, else fast
+  Audio audio = Audio::automatic;
+  std::filesystem::path wav;                        // empty: no recording of the sound
+  std::optional<std::vector<pc::SoundCard>> cards;  // unset: the machine's own
   std::filesystem::path directory = ".";
   uint32_t heapSize = 26624;
   std::optional<pc::Profile> machine;  // unset: the edition's own

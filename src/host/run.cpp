@@ -13,11 +13,15 @@
 
 #include "host/command_line.h"
 #include "host/headless/headless_host.h"
+#include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_library.h"
 #include "host/session.h"
+#include "host/sound_output.h"
 #include "host/terminal/terminal_console.h"
 #include "host/terminal/terminal_host.h"
 #include "host/video_choice.h"
+#include "host/wav_file.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
 
@@ -47,6 +51,14 @@ pc::ConsoleSink ConsoleSinkFor(std::optional<TerminalConsole>& terminal) {
   return [&terminal](std::string_view text) { return terminal->Write(text); };
 }
 
+// A file of the host's that cannot even be made ends the run before the program starts.
+int CannotWrite(const std::string& program, std::string_view option, const std::filesystem::path& file,
+                const std::string& error) {
+  std::fprintf(stderr, "%s: %.*s=%s: cannot write it: %s\n", program.c_str(), int(option.size()), option.data(),
+               Quoted(file.native()).c_str(), error.c_str());
+  return kUsageError;
+}
+
 }  // namespace
 
 int Run(int argc, char** argv, const Program& program) {
@@ -73,38 +85,49 @@ int Run(int argc, char** argv, const Program& program) {
                     !Environment("SDL_VIDEODRIVER").empty(),
       .outputIsTerminal = isatty(STDOUT_FILENO) == 1,
   };
-  std::optional<SdlVideo> sdl;
+  SdlLibrary sdl;
+  std::string windowError = "there is no display (DISPLAY is not set)";
   const std::optional<Video> video = ChooseVideo(options.video, surroundings, [&] {
-    sdl.emplace();
-    return sdl->Started();
+    windowError = sdl.StartVideo();
+    return windowError.empty();
   });
   if (!video) {
-    std::string why = "standard output is not a terminal";
-    if (options.video == Video::sdl) {
-      why =
-          "no window can be opened: " + (sdl ? sdl->Error() : std::string("there is no display (DISPLAY is not set)"));
-    }
+    const std::string why = options.video == Video::sdl ? "no window can be opened: " + windowError
+                                                        : "standard output is not a terminal";
     std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
     return kUnavailable;
   }
-  if (*video != Video::sdl) sdl.reset();
+  const pc::ClockMode clock = options.clock.value_or(
+      *video == Video::none && options.audio != Audio::sdl ? pc::ClockMode::fast : pc::ClockMode::real);
+  std::unique_ptr<SdlAudio> audio;
+  if (OpensAudioDevice(options.audio, *video, clock)) {
+    audio = std::make_unique<SdlAudio>(sdl);
+    if (!audio->Opened()) {
+      if (options.audio == Audio::sdl) {
+        std::fprintf(stderr, "%s: no sound can be played: %s\n", name.c_str(), audio->Error().c_str());
+        return kUnavailable;
+      }
+      std::fprintf(stderr, "%s: the game goes on without sound: %s\n", name.c_str(), audio->Error().c_str());
+      audio.reset();
+    }
+  }
 
   std::optional<TerminalConsole> terminalConsole;
   if (surroundings.outputIsTerminal) terminalConsole.emplace(STDOUT_FILENO);
   pc::Machine machine({
       .profile = options.machine.value_or(program.defaultMachine),
-      .clock = options.clock.value_or(*video == Video::none ? pc::ClockMode::fast : pc::ClockMode::real),
+      .clock = clock,
       .directory = options.directory,
       .heapSize = options.heapSize,
       .commandTail = options.commandTail,
       .console = ConsoleSinkFor(terminalConsole),
-      .cards = {},
+      .cards = options.cards,
       .adapter = options.adapter,
   });
   std::unique_ptr<pc::Host> host;
   switch (*video) {
     case Video::sdl:
-      host = std::make_unique<SdlHost>(machine, machine.display(), options, program.name, *sdl);
+      host = std::make_unique<SdlHost>(machine, machine.display(), options, program.name, sdl);
       break;
     case Video::terminal: {
       const std::string_view term = Environment("TERM");
@@ -123,15 +146,19 @@ int Run(int argc, char** argv, const Program& program) {
   std::optional<OutputFile> trace;
   if (!options.trace.empty()) {
     trace.emplace(program.name, "the trace", options.trace);
-    if (!trace->OpenError().empty()) {
-      std::fprintf(stderr, "%s: --trace=%s: cannot write it: %s\n", name.c_str(),
-                   Quoted(options.trace.native()).c_str(), trace->OpenError().c_str());
-      return kUsageError;
-    }
+    if (!trace->OpenError().empty()) return CannotWrite(name, "--trace", options.trace, trace->OpenError());
     machine.SetTrace([&trace](std::string_view line) { trace->Write(line); });
   }
-  machine.SetHost(host.get());
+  std::unique_ptr<WavFile> wav;
+  if (!options.wav.empty()) {
+    wav = std::make_unique<WavFile>(program.name, options.wav);
+    if (!wav->OpenError().empty()) return CannotWrite(name, "--wav", options.wav, wav->OpenError());
+  }
+  SoundOutput sound(machine, std::move(wav), std::move(audio));
+  SoundingHost sounding(*host, sound);
+  machine.SetHost(&sounding);
   const int code = pc::RunProgram(program.body);
+  sound.Finish();
   machine.SetHost(nullptr);
   if (trace) trace->Close();
   return files.ExitCode(code);

@@ -74,7 +74,11 @@ void HostFiles::NotSaved(std::string_view program, std::string_view what, const 
 OutputFile::OutputFile(std::string_view program, std::string_view what, std::filesystem::path file)
     : program_(program), what_(what), file_(std::move(file)) {
   fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) openError_ = std::strerror(errno);
+  if (fd_ < 0) {
+    openError_ = std::strerror(errno);
+    return;
+  }
+  seekable_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
 }
 
 OutputFile::~OutputFile() { Close(); }
@@ -85,6 +89,12 @@ void OutputFile::Write(std::string_view bytes) {
   if (heldBack_.size() >= kBlock) WriteHeldBack();
 }
 
+void OutputFile::Overwrite(uint64_t offset, std::string_view bytes) {
+  if (fd_ < 0) return;
+  WriteHeldBack();
+  Put(bytes, offset);
+}
+
 void OutputFile::Close() {
   if (fd_ < 0) return;
   WriteHeldBack();
@@ -92,18 +102,23 @@ void OutputFile::Close() {
 }
 
 void OutputFile::WriteHeldBack() {
-  std::string_view rest = heldBack_;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd_, rest.data(), rest.size());
+  Put(heldBack_, std::nullopt);
+  heldBack_.clear();
+}
+
+void OutputFile::Put(std::string_view bytes, std::optional<uint64_t> offset) {
+  while (fd_ >= 0 && !bytes.empty()) {
+    const ssize_t written = offset ? ::pwrite(fd_, bytes.data(), bytes.size(), off_t(*offset))
+                                   : ::write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       Fail(written < 0 ? errno : EIO);
       ::close(std::exchange(fd_, -1));
-      break;
+      return;
     }
-    rest.remove_prefix(size_t(written));
+    bytes.remove_prefix(size_t(written));
+    if (offset) *offset += uint64_t(written);
   }
-  heldBack_.clear();
 }
 
 void OutputFile::Fail(int error) { HostFiles::NotSaved(program_, what_, file_, std::strerror(error)); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,13 +85,20 @@ class OutputFile {
   const std::string& OpenError() const { return openError_; }
 
   void Write(std::string_view bytes);
+  // Writes what is held back, then `bytes` over what the file has from `offset` on; for a file that can seek.
+  void Overwrite(uint64_t offset, std::string_view bytes);
   // Writes what is held back and closes the file; nothing is written after it.
   void Close();
+
+  // Whether the file can be written at any place, which a pipe cannot.
+  bool Seekable() const { return seekable_; }
 
   static constexpr size_t kBlock = 64 * 1024;
 
  private:
   void WriteHeldBack();
+  // Writes `bytes` at the end of what was written, or at `offset`; a failure is told and closes the file.
+  void Put(std::string_view bytes, std::optional<uint64_t> offset);
   void Fail(int error);
 
   std::string program_;
@@ -98,6 +106,7 @@ class OutputFile {
   std::filesystem::path file_;
   std::string openError_;
   int fd_ = -1;
+  bool seekable_ = false;
   std::string heldBack_;
 };
 

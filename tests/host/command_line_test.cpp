@@ -29,8 +29,11 @@ TEST(CommandLine, DefaultsLeaveTheChoicesToTheHostAndTheEdition) {
   const ParseResult parsed = Parse({});
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.video, Video::automatic);
+  EXPECT_EQ(parsed.options.audio, Audio::automatic);
   EXPECT_FALSE(parsed.options.clock.has_value());
   EXPECT_FALSE(parsed.options.machine.has_value());
+  EXPECT_FALSE(parsed.options.cards.has_value());
+  EXPECT_TRUE(parsed.options.wav.empty());
   EXPECT_FALSE(parsed.options.quitAfterMs.has_value());
   EXPECT_EQ(parsed.options.heapSize, 26624u);
   EXPECT_EQ(parsed.options.commandTail, "");
@@ -68,6 +71,26 @@ TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
            {"--screenshot=500:/nonexistent/zuba/shot.png", "--screenshot=500:/nonexistent/zuba/shot.png: no such"},
            {"--clock=", "--clock=: the clock"},
            {"--machine=VGA", "--machine=VGA: the machine is one of vga, ega"},
+           {"--audio=on", "--audio=on: the audio is auto, sdl or none"},
+           {"--audio", "--audio: needs a value"},
+           {"--wav=", "--wav=: a file in a directory that exists"},
+           {"--wav=/nonexistent/zuba/sound.wav", "--wav=/nonexistent/zuba/sound.wav: a file in a directory"},
+           // Cards that are not made, ports a card cannot be set to, a card twice, none with a card.
+           {"--cards=", "--cards=: the cards are none, or a list of adlib"},
+           {"--cards=sb", "--cards=sb: the cards"},
+           {"--cards=ADLIB", "--cards=ADLIB: the cards"},
+           {"--cards=adlib:220", "--cards=adlib:220: the cards"},
+           {"--cards=cms:200", "--cards=cms:200: the cards"},
+           {"--cards=cms:270", "--cards=cms:270: the cards"},
+           {"--cards=cms:0x220", "--cards=cms:0x220: the cards"},
+           {"--cards=cms:", "--cards=cms:: the cards"},
+           {"--cards=adlib,", "--cards=adlib,: the cards"},
+           {"--cards=,cms", "--cards=,cms: the cards"},
+           {"--cards=adlib,adlib:388", "--cards=adlib,adlib:388: the cards"},
+           {"--cards=cms:220,cms", "--cards=cms:220,cms: the cards"},
+           {"--cards=none,adlib", "--cards=none,adlib: the cards"},
+           {"--cards=adlib cms", "--cards=adlib cms: the cards"},
+           {"--cards=cms:2\x1b[0m", "--cards=cms:2\\e[0m: the cards"},
            {"--quit-after=1.5", "--quit-after=1.5: a time"},
            {"--version=2", "--version=2: takes no value"},
            {"--keys=@ ENTER", "--keys: '@' is not a time"},
@@ -88,6 +111,17 @@ TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
     EXPECT_FALSE(std::ranges::any_of(parsed.error, [](char byte) { return uint8_t(byte) < 0x20 || byte == 0x7F; }))
         << parsed.error;
   }
+}
+
+TEST(CommandLine, TheAudioDeviceIsRefusedWithTheFastClockInEitherOrder) {
+  for (const auto& arguments : {std::vector<std::string_view>{"--audio=sdl", "--clock=fast"},
+                                std::vector<std::string_view>{"--clock=fast", "/joy", "--audio=sdl"}}) {
+    EXPECT_EQ(Parse(arguments).error, "--audio=sdl: the sound plays on the real clock only, not with --clock=fast");
+  }
+  EXPECT_EQ(Parse({"--audio=sdl", "--clock=real"}).error, "");
+  EXPECT_EQ(Parse({"--audio=auto", "--clock=fast"}).error, "");
+  // The first thing that is wrong is the one told.
+  EXPECT_EQ(Parse({"--audio=sdl", "--clock=fast", "--heap=x"}).error.substr(0, 9), "--heap=x:");
 }
 
 TEST(CommandLine, QuotedTextKeepsWhatPrintsAndEscapesTheRest) {
@@ -148,6 +182,9 @@ TEST(CommandLine, ScreenshotsCanBeAskedForMoreThanOnce) {
   EXPECT_EQ(parsed.options.commandTail, "");
 }
 
+constexpr pc::SoundCard kAdlib{pc::SoundCard::Kind::adlib, 0x388};
+constexpr pc::SoundCard kCms220{pc::SoundCard::Kind::cms, 0x220};
+
 TEST(CommandLine, EachOptionSetsItsOwnChoice) {
   const test::ScratchDir dir;
   struct Case {
@@ -166,6 +203,23 @@ TEST(CommandLine, EachOptionSetsItsOwnChoice) {
            {"--keys=@18446744073709551 a",
             [](const Options& o) { return o.keys == std::vector<ScriptedKey>{{18446744073709551u, 'a'}}; }},
            {"--clock=fast", [](const Options& o) { return o.clock == pc::ClockMode::fast; }},
+           {"--audio=sdl", [](const Options& o) { return o.audio == Audio::sdl && !o.clock; }},
+           {"--audio=none", [](const Options& o) { return o.audio == Audio::none; }},
+           {"--audio=auto", [](const Options& o) { return o.audio == Audio::automatic; }},
+           {"--wav=" + (dir.Path() / "sound.wav").string(),
+            [&](const Options& o) { return o.wav == dir.Path() / "sound.wav"; }},
+           {"--wav=sound.wav", [](const Options& o) { return o.wav == "sound.wav" && o.trace.empty(); }},
+           {"--cards=none", [](const Options& o) { return o.cards == std::vector<pc::SoundCard>{}; }},
+           {"--cards=cms", [](const Options& o) { return o.cards == std::vector{kCms220}; }},
+           {"--cards=adlib", [](const Options& o) { return o.cards == std::vector{kAdlib}; }},
+           // In the order given; the default port named or not.
+           {"--cards=cms:260,adlib:388,cms:210",
+            [](const Options& o) {
+              return o.cards == std::vector{pc::SoundCard{pc::SoundCard::Kind::cms, 0x260}, kAdlib,
+                                            pc::SoundCard{pc::SoundCard::Kind::cms, 0x210}};
+            }},
+           {"--cards=cms:230,cms:240,cms:250,cms:220",
+            [](const Options& o) { return o.cards && o.cards->size() == 4 && o.cards->back() == kCms220; }},
            {"--heap=0", [](const Options& o) { return o.heapSize == 0u; }},
            {"--help", [](const Options& o) { return o.help && !o.version; }},
            {"--version", [](const Options& o) { return o.version && !o.help; }},

@@ -95,15 +95,17 @@ class SdlHostTest : public ::testing::Test {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    video.emplace();
-    if (!video->Started()) GTEST_SKIP() << "SDL's offscreen video did not start: " << video->Error();
-    host.emplace(machine, display, Options{}, "zuba", *video);
+    sdl.emplace();
+    if (const std::string error = sdl->StartVideo(); !error.empty()) {
+      GTEST_SKIP() << "SDL's offscreen video did not start: " << error;
+    }
+    host.emplace(machine, display, Options{}, "zuba", *sdl);
     machine.SetHost(&*host);
   }
   void TearDown() override {
     machine.SetHost(nullptr);
     host.reset();
-    video.reset();
+    sdl.reset();
   }
 
   SDL_Window* Window() const {
@@ -188,7 +190,7 @@ class SdlHostTest : public ::testing::Test {
                        .cards = {},
                        .adapter = {}}};
   RasterDisplay display;
-  std::optional<SdlVideo> video;
+  std::optional<SdlLibrary> sdl;
   std::optional<SdlHost> host;
 };
 

@@ -59,39 +59,8 @@ bool RenderNodeThere() {
 
 }  // namespace
 
-SdlVideo::SdlVideo() {
-  // The quit signals are the session's: SDL is not to turn them into a quit event of its own.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Only the kinds of display that are named, so that a failed X display is not followed by a Wayland one
-  // that complains on the console about a display nobody asked for.
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
-    const auto named = [](const char* variable) {
-      const char* value = std::getenv(variable);
-      return value != nullptr && *value != '\0';
-    };
-    const bool x11 = named("DISPLAY");
-    const bool wayland = named("WAYLAND_DISPLAY");
-    if (x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
-  }
-  started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (!started_) {
-    error_ = SDL_GetError();
-    return;
-  }
-  // When the display cannot be reached SDL falls back on video that shows nothing, unless asked for it.
-  const std::string_view driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    started_ = false;
-    error_ = "the display cannot be reached";
-  }
-}
-
-SdlVideo::~SdlVideo() { SDL_Quit(); }
-
 SdlHost::SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-                 SdlVideo&)
+                 SdlLibrary&)
     : machine_(machine),
       display_(display),
       session_(machine, options, program),

@@ -12,6 +12,7 @@
 
 #include "host/frame_pacer.h"
 #include "host/sdl/scaling.h"
+#include "host/sdl/sdl_library.h"
 #include "host/session.h"
 #include "host/terminal/terminal_keyboard.h"
 #include "host/terminal/tty.h"
@@ -20,31 +21,15 @@
 
 namespace host {
 
-// SDL's video, started for as long as this lives. Whether it starts decides where "auto" shows the game.
-class SdlVideo {
- public:
-  SdlVideo();
-  ~SdlVideo();
-  SdlVideo(const SdlVideo&) = delete;
-  SdlVideo& operator=(const SdlVideo&) = delete;
-
-  bool Started() const { return started_; }
-  const std::string& Error() const { return error_; }
-
- private:
-  bool started_ = false;
-  std::string error_;
-};
-
 // Shows the raster of `display` in a window while the display shows the picture: at 4:3 whatever the window's
 // shape, sharp at any size, and only when the picture has changed. With a graphics card the card scales it;
 // without one the host scales only the parts that changed into the window's own surface and sends just those.
 // The keys pressed in the window go to the game; while there is no window (the console lines are on the
-// terminal then) the keys come from the terminal, when there is one.
+// terminal then) the keys come from the terminal, when there is one. SDL's video must have started.
 class SdlHost : public pc::Host {
  public:
   SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-          SdlVideo& video);
+          SdlLibrary& sdl);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;

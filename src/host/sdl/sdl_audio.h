@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "host/audio_queue.h"
+#include "host/sdl/sdl_library.h"
+#include "pc/mixer.h"
+
+namespace host {
+
+// The machine's sound on SDL's default audio device, as 32-bit float stereo frames at 48000 Hz through SDL's
+// queue, which is kept between its marks (AudioQueue). It starts with silence and ends with a fade, so neither
+// clicks.
+class SdlAudio {
+ public:
+  explicit SdlAudio(SdlLibrary& sdl);
+  // Lets what is queued play out, then closes the device.
+  ~SdlAudio();
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  bool Opened() const { return device_ != 0; }
+  const std::string& Error() const { return error_; }
+
+  // Queues the frames that have come; the device plays from the first call on.
+  void Play(std::span<const pc::StereoFrame> frames);
+  // Fades out what plays: the device plays nothing more.
+  void Stop();
+  bool Playing() const { return Opened() && !stopped_; }
+
+  // The frames in SDL's queue, not yet handed to the device.
+  size_t Queued() const;
+  // The longest the device may be left alone before its queue is down at the low mark.
+  std::chrono::microseconds LongestSleep() const { return AudioQueue::TimeToLowMark(Queued()); }
+
+  // What the device takes at a time, about 5 ms: with the queue's high mark the sound is at most 40 ms behind.
+  static constexpr uint16_t kDeviceFrames = 256;
+
+ private:
+  void Queue(std::span<const pc::StereoFrame> frames);
+
+  SDL_AudioDeviceID device_ = 0;
+  std::string error_;
+  AudioQueue queue_;
+  bool started_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace host

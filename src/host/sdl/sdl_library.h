@@ -1,0 +1,33 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace host {
+
+// SDL itself, for as long as this lives. Its parts start on demand and apart from each other: the window's
+// video, and the audio device, which a game in the terminal plays its sound on too. SDL ends with this, after
+// everything that used it.
+class SdlLibrary {
+ public:
+  SdlLibrary();
+  ~SdlLibrary();
+  SdlLibrary(const SdlLibrary&) = delete;
+  SdlLibrary& operator=(const SdlLibrary&) = delete;
+
+  // Starts SDL's video for a window; answers why it could not, empty when it runs. Only for a display that is
+  // named: without one SDL would settle for video that nobody can see.
+  std::string StartVideo();
+
+  // An audio device of SDL's, open for the frames it was asked for, or why none is.
+  struct AudioDevice {
+    SDL_AudioDeviceID id = 0;  // 0: none
+    std::string error;
+  };
+  // Starts SDL's audio and opens its default device, paused, for frames of the form `wanted`; SDL converts them
+  // to whatever the device takes.
+  AudioDevice OpenAudio(const SDL_AudioSpec& wanted);
+};
+
+}  // namespace host

@@ -1,0 +1,44 @@
+#include "host/sdl/sdl_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace host {
+namespace {
+
+TEST(SdlAudio, TheQueueNeverHoldsMoreThanItsHighMarkHoweverMuchComesAtOnce) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  SdlLibrary sdl;
+  SdlAudio audio(sdl);
+  if (!audio.Opened()) GTEST_SKIP() << "SDL's dummy audio did not open: " << audio.Error();
+  EXPECT_TRUE(audio.Playing());
+  audio.Play(std::vector<pc::StereoFrame>(10, {0.5f, 0.5f}));
+  EXPECT_LE(audio.Queued(), AudioQueue::kTarget);
+  // A second at once, as after the host held the game up.
+  audio.Play(std::vector<pc::StereoFrame>(48'000, {0.5f, 0.5f}));
+  EXPECT_LE(audio.Queued(), AudioQueue::kHighMark);
+  EXPECT_LE(audio.LongestSleep(), AudioQueue::TimeToLowMark(AudioQueue::kHighMark));
+  // After the fade nothing more is played.
+  audio.Stop();
+  EXPECT_FALSE(audio.Playing());
+  const size_t queued = audio.Queued();
+  audio.Play(std::vector<pc::StereoFrame>(480));
+  EXPECT_LE(audio.Queued(), queued);
+}
+
+TEST(SdlAudio, ADeviceThatDoesNotOpenSaysWhyOnlyWhenAsked) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "no such driver");
+  SdlLibrary sdl;
+  testing::internal::CaptureStderr();
+  SdlAudio audio(sdl);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(audio.Opened());
+  EXPECT_FALSE(audio.Playing());
+  EXPECT_NE(audio.Error().find("no such driver"), std::string::npos) << audio.Error();
+  audio.Play(std::vector<pc::StereoFrame>(480));
+  EXPECT_EQ(audio.Queued(), 0u);
+}
+
+}  // namespace
+}  // namespace host
