@@ -21,10 +21,12 @@ Machine::Machine(MachineOptions options)
       dos_(*this, bios_, keyboard_, heap_, profile(), options_.directory, options_.commandTail, options_.console),
       display_(MakeDisplay(options_.adapter.value_or(options_.profile), clock_, displayMemory_)),
       controlPort_(clock_),
+      gamePort_(clock_),
       cards_(options_.cards.value_or(DefaultSoundCards(options_.profile))) {
   bus_.Attach(0x40, 0x43, pit_);
   bus_.Attach(0x61, 0x61, controlPort_);
   bus_.Attach(0x70, 0x70, nmiMask_);
+  bus_.Attach(0x201, 0x201, gamePort_);
   bus_.Attach(0x3B0, 0x3DF, *display_);
   sound_ = MakeSoundDevices({.profile = options_.profile,
                              .cards = cards_,

@@ -15,6 +15,7 @@
 #include "pc/bios.h"
 #include "pc/bus.h"
 #include "pc/clock.h"
+#include "pc/devices/game_port.h"
 #include "pc/devices/sound_devices.h"
 #include "pc/devices/system_control_port.h"
 #include "pc/display.h"
@@ -82,6 +83,7 @@ class Machine final : public PollPoints {
   Display& display() { return *display_; }
   DisplayMemory displayMemory() { return displayMemory_; }
   SystemControlPort& controlPort() { return controlPort_; }
+  GamePort& gamePort() { return gamePort_; }
   Mixer& mixer() { return mixer_; }
   const std::vector<SoundCard>& soundCards() const { return cards_; }
   const ProfileInfo& profile() const { return InfoOf(options_.profile); }
@@ -138,6 +140,7 @@ class Machine final : public PollPoints {
   std::array<uint8_t, kDisplayMemorySize> displayMemory_{};
   std::unique_ptr<Display> display_;
   SystemControlPort controlPort_;
+  GamePort gamePort_;
   Mixer mixer_;
   std::vector<SoundCard> cards_;
   std::vector<std::unique_ptr<SoundSource>> sound_;
