@@ -2,8 +2,11 @@
 // sound back-ends.
 
 #include "game/game_loop.h"
+#include "services/joystick.h"
 #include "video/data_files.h"
 
 const uint16_t ENERGIZER_BLINK_PHASE = 3;
 // The data files are used as they are read.
 const DataFileStep DATA_FILE_LOAD_STEP = nullptr;
+// A joystick axis is timed for at most 16383 reads of the game port.
+const uint16_t JOYSTICK_READ_LIMIT = 16383;

@@ -1,5 +1,6 @@
 #include "editions/zuba_program.h"
 
+#include "services/joystick.h"
 #include "services/timer.h"
 #include "shell/front_end.h"
 #include "shell/program.h"
@@ -13,6 +14,7 @@ constexpr Banner BANNER{"zuba " ZUBA_VERSION, "A maze chase in sixteen colours f
 }  // namespace
 
 void ZubaProgram() {
+  InitJoystickPort();
   InitTimer();
   InitSound();
   InitVideo();

@@ -2,6 +2,7 @@
 // PCjr, sound on their three-voice chip.
 
 #include "host/run.h"
+#include "services/joystick.h"
 #include "services/timer.h"
 #include "shell/front_end.h"
 #include "shell/program.h"
@@ -16,6 +17,7 @@ void ZubaTandy() {
   InitTimer();
   InitSound();
   InitVideo();
+  InitJoystickPort();
   ProgramBody(BANNER, PlayOnScreen);
 }
 
