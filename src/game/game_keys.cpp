@@ -2,8 +2,32 @@
 
 #include "game/actors.h"
 #include "game/game_state.h"
+#include "pc/program_load.h"
 #include "services/keyboard.h"
+#include "services/timer.h"
 #include "sound/sound_toggle.h"
+#include "sound/voices.h"
+#include "video/screen.h"
+#include "video/sprites.h"
+
+namespace {
+
+JoystickCalibration calibrateJoystick = nullptr;
+const pc::ProgramVariables variables{calibrateJoystick};
+
+// The calibration screen over the maze area; play resumes after it without catching up the frames it took.
+void CalibrateAgain() {
+  if (gameState.soundOn) SilenceAllVoices();
+  FillBox(0, 0, 84, 92, 1);
+  gameState.joystickOn = calibrateJoystick(43);
+  ShowMazeArea();
+  UpdateSprites();
+  TickCount = 0;
+}
+
+}  // namespace
+
+void SetJoystickCalibration(JoystickCalibration calibration) { calibrateJoystick = calibration; }
 
 void HandleGameKey() {
   if (!KeyWaiting()) return;
@@ -31,7 +55,7 @@ void HandleGameKey() {
       break;
     case 'j':
     case 'J':
-      // The joystick's calibration during play comes with the joystick.
+      if (gameState.joystickPresent && calibrateJoystick != nullptr) CalibrateAgain();
       break;
     case 0:
       switch (ReadKeyRaw()) {

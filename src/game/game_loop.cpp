@@ -1,5 +1,7 @@
 #include "game/game_loop.h"
 
+#include <cstdint>
+
 #include "game/bonus_item.h"
 #include "game/collisions.h"
 #include "game/frames.h"
@@ -14,6 +16,7 @@
 #include "game/player.h"
 #include "game/start_tune.h"
 #include "game/status_display.h"
+#include "services/joystick.h"
 #include "services/timer.h"
 #include "sound/voices.h"
 #include "video/data_files.h"
@@ -76,11 +79,26 @@ void GameStep() {
   TraceGameStep();
 }
 
+// The stick's deflections in axis-0 counts from its centre. Each is read in a frame of its own, and the
+// mapping to directions takes the horizontal one of the cycle before.
+void ReadJoystickY() {
+  const int32_t counts = int32_t{ReadJoystickAxis(1)} - gameState.centreY;
+  gameState.joyY = static_cast<int16_t>(static_cast<int64_t>(counts * gameState.yScale));
+}
+
+void ReadJoystickX() { gameState.joyX = static_cast<int16_t>(ReadJoystickAxis(0) - gameState.centreX); }
+
 void FrameWork() {
   gameState.phase = (gameState.phase + 1) % gameState.framesPerStep;
   switch (gameState.phase) {
     case 0:
       UpdateSprites();
+      break;
+    case 1:
+      if (gameState.joystickOn) {
+        ReadJoystickY();
+        MapJoystick();
+      }
       break;
     case 2:
       GameStep();
@@ -88,6 +106,7 @@ void FrameWork() {
       break;
     case 3:
       if (ENERGIZER_BLINK_PHASE == 3) BlinkEnergizers();
+      if (gameState.joystickOn) ReadJoystickX();
       break;
     default:
       break;

@@ -27,8 +27,13 @@ struct GameState {
   bool soundOn;             // sound effects on; the "O" key toggles it
   bool joystickPresent;     // the "/joy" switch was given
   bool joystickOn;          // the player steers with the calibrated joystick
-  int16_t joyX;             // the last joystick deflections
+  int16_t joyX;             // the last joystick deflections, in axis-0 counts from the centre
   int16_t joyY;
+  uint16_t centreX;         // the joystick's calibration: the axis counts at rest,
+  uint16_t centreY;
+  double yScale;            // centreX / centreY, which turns axis-1 counts into axis-0 counts,
+  int16_t deadZoneX;        // and the deflections within which the stick counts as at rest
+  int16_t deadZoneY;
   int32_t highScore;        // the best score shown on screen
 };
 

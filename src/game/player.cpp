@@ -1,5 +1,7 @@
 #include "game/player.h"
 
+#include <cstdlib>
+
 #include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/level_table.h"
@@ -104,4 +106,21 @@ void PlayerStep() {
 
   sprite.frame = static_cast<uint16_t>(FIRST_FRAME + 4 * player.direction + player.animStep / 2);
   player.animStep = (player.animStep + 1) % 8;
+}
+
+void MapJoystick() {
+  player.secondDirection = NO_DIRECTION;
+  const int32_t ax = std::abs(int32_t{gameState.joyX});
+  const int32_t ay = std::abs(int32_t{gameState.joyY});
+  // Within the dead zone the player keeps the way it was asked last. The side direction comes only when the
+  // smaller deflection is at least 15/16 of the larger.
+  if (ax > ay) {
+    if (ax > gameState.deadZoneX) {
+      player.wantedDirection = gameState.joyX > 0 ? RIGHT : LEFT;
+      if (16 * ay / ax > 14) player.secondDirection = gameState.joyY > 0 ? DOWN : UP;
+    }
+  } else if (ay > gameState.deadZoneY) {
+    player.wantedDirection = gameState.joyY > 0 ? DOWN : UP;
+    if (16 * ax / ay > 14) player.secondDirection = gameState.joyX > 0 ? RIGHT : LEFT;
+  }
 }

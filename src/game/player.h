@@ -14,3 +14,6 @@ inline constexpr int16_t PLAYER_START_Y = 68;
 void CreatePlayer();
 void PlayerReset();
 void PlayerStep();
+// The wanted direction from the joystick's deflections (joyX, joyY), the larger one winning, vertical when they
+// are equal; near a diagonal the smaller one becomes the second direction.
+void MapJoystick();

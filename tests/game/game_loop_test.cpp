@@ -13,9 +13,12 @@
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "game/player.h"
+#include "pc/bus.h"
+#include "pc/devices/game_port.h"
 #include "services/keyboard.h"
 #include "sound/devices/voice_driver.h"
 #include "support/game_fixture.h"
+#include "support/stick_counts.h"
 
 namespace test {
 namespace {
@@ -455,6 +458,57 @@ TEST_F(GameLoopTest, TheEnergizersBlinkInTheFrameAfterTheGameStep) {
   ASSERT_GE(blinkedBy.size(), 12u);
   using Moves = std::vector<std::pair<int, int>>;
   EXPECT_EQ(Moves(blinkedBy.begin(), blinkedBy.begin() + 12), Moves(12, {0, 1}));
+}
+
+TEST_F(GameLoopTest, WhileTheJoystickIsOnItsAxesAreReadInPhases3And1AndSteerBeyondTheDeadZone) {
+  pc::Sticks sticks = pc::Sticks::AtRest();
+  sticks.axes[0] = StickFor(120);
+  sticks.axes[1] = StickFor(100);
+  machine().gamePort().Set(sticks);
+  const pc::BusRecorder bus(machine().bus());
+  const auto readings = [&] {
+    std::vector<uint64_t> times;
+    for (const pc::BusEvent& event : bus.Events()) {
+      if (event.kind == pc::BusEvent::Kind::out && event.port == 0x201) times.push_back(event.time);
+    }
+    return times;
+  };
+  uint64_t lastStep = 0;
+  ASSERT_EQ(PlayGame([&](int step) {
+              const std::vector<uint64_t> times = readings();
+              switch (step) {
+                case 1:
+                  EXPECT_TRUE(times.empty()) << "no reading while the joystick is off";
+                  // Calibrated at rest readings of 120 and 80.
+                  gameState.joystickOn = true;
+                  gameState.centreX = 120;
+                  gameState.centreY = 80;
+                  gameState.yScale = 1.5;
+                  gameState.deadZoneX = 30;
+                  gameState.deadZoneY = 30;
+                  break;
+                case 2:
+                  ASSERT_EQ(times.size(), 2u);
+                  EXPECT_NEAR(static_cast<double>(times[0] - lastStep), FRAME_US, FRAME_US / 2) << "X in phase 3";
+                  EXPECT_NEAR(static_cast<double>(times[1] - lastStep), 5 * FRAME_US, FRAME_US / 2) << "Y in phase 1";
+                  EXPECT_EQ(gameState.joyX, 0);
+                  EXPECT_EQ(gameState.joyY, 30) << "(100 - 80) times 1.5";
+                  EXPECT_EQ(player.wantedDirection, LEFT) << "within the dead zone";
+                  sticks.axes[1] = StickFor(101);
+                  machine().gamePort().Set(sticks);
+                  break;
+                case 3:
+                  EXPECT_EQ(times.size(), 4u);
+                  EXPECT_EQ(gameState.joyY, 31);
+                  EXPECT_EQ(player.wantedDirection, DOWN);
+                  gameState.lives = 0;
+                  break;
+                default:
+                  break;
+              }
+              lastStep = Now();
+            }),
+            0);
 }
 
 TEST_F(GameLoopTest, WaitFramesCountsWholeFramesAndReadsNoKeys) {

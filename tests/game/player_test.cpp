@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/game_keys.h"
 #include "game/game_state.h"
@@ -12,6 +13,7 @@
 #include "game/maze.h"
 #include "pc/machine.h"
 #include "sound/devices/voice_driver.h"
+#include "sound/voices.h"
 #include "support/game_fixture.h"
 #include "video/picture.h"
 
@@ -436,6 +438,110 @@ TEST_F(PlayerTest, OneKeyIsReadAtATime) {
             }),
             0);
 }
+
+// The calibration screen during play as the shell has it: it notes where it was centred and whether the maze
+// area was blue under it, and answers as told.
+struct Calibration {
+  uint8_t cx;
+  bool overBlue;
+};
+std::vector<Calibration> calibrations;
+bool calibrationAnswer = false;
+
+bool MazeAreaBlue() {
+  const pc::DisplayMemory screen = pc::VideoMemory();
+  for (int y = 0; y <= 92; ++y) {
+    for (int x = 0; x <= 84; ++x) {
+      const uint8_t attribute = screen[static_cast<size_t>(y * 160 + (x | 1))];
+      if (((x & 1) == 0 ? attribute & 0x0F : attribute >> 4) != 1) return false;
+    }
+  }
+  return true;
+}
+
+bool CalibrationStandIn(uint8_t cx) {
+  calibrations.push_back({cx, MazeAreaBlue()});
+  return calibrationAnswer;
+}
+
+TEST_F(PlayerTest, JCalibratesTheJoystickOverTheMazeOnlyWithTheSwitchAndPlayGoesOnWithoutCatchingUp) {
+  calibrations.clear();
+  ASSERT_EQ(PlayLevel(1, [&] {
+              SetJoystickCalibration(CalibrationStandIn);
+              machine().keyboard().Push('J');
+              HandleGameKey();
+              EXPECT_TRUE(calibrations.empty()) << "not without the /joy switch";
+
+              gameState.joystickPresent = true;
+              gameState.soundOn = true;
+              const Sprite& sprite = *player.sprite;
+              for (const bool answer : {true, false}) {
+                calibrationAnswer = answer;
+                SetVoice(0, 440, 11, 0);
+                TickCount = 7;
+                machine().keyboard().Push(answer ? 'J' : 'j');
+                HandleGameKey();
+                EXPECT_EQ(gameState.joystickOn, answer);
+                EXPECT_EQ(TickCount, 0) << "no frames to catch up";
+                EXPECT_EQ(VoiceFrequency(0), 0) << "the sound stopped for the screen";
+                EXPECT_TRUE(Shows(0, 0, 84, 92, 0)) << "the maze is back";
+                EXPECT_TRUE(Shows(sprite.x, sprite.y, sprite.x + 4, sprite.y + 4, 14)) << "and the player on it";
+              }
+              ASSERT_EQ(calibrations.size(), 2u);
+              for (const Calibration& calibration : calibrations) {
+                EXPECT_EQ(calibration.cx, 43) << "centred on the maze";
+                EXPECT_TRUE(calibration.overBlue);
+              }
+            }),
+            0);
+}
+
+// Deflections in axis-0 counts from the centre, with dead zones of 30.
+struct StickCase {
+  const char* name;
+  int16_t joyX;
+  int16_t joyY;
+  Direction wanted;  // from LEFT
+  Direction second;
+};
+
+void PrintTo(const StickCase& c, std::ostream* out) { *out << c.name; }
+
+class MapJoystickTest : public PlayerTest, public ::testing::WithParamInterface<StickCase> {};
+
+TEST_P(MapJoystickTest, TheLargerDeflectionBeyondItsDeadZoneSteers) {
+  const StickCase& c = GetParam();
+  gameState.deadZoneX = 30;
+  gameState.deadZoneY = 30;
+  gameState.joyX = c.joyX;
+  gameState.joyY = c.joyY;
+  player.wantedDirection = LEFT;
+  player.secondDirection = DOWN;
+  MapJoystick();
+  EXPECT_EQ(player.wantedDirection, c.wanted);
+  EXPECT_EQ(player.secondDirection, c.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deflections, MapJoystickTest,
+    ::testing::Values(StickCase{"Right", 40, 0, RIGHT, NO_DIRECTION}, StickCase{"Left", -40, 5, LEFT, NO_DIRECTION},
+                      StickCase{"Down", 3, 40, DOWN, NO_DIRECTION}, StickCase{"Up", 0, -40, UP, NO_DIRECTION},
+                      // Exactly diagonal: the vertical way wins, the horizontal one comes second.
+                      StickCase{"DownRight", 40, 40, DOWN, RIGHT}, StickCase{"DownLeft", -40, 40, DOWN, LEFT},
+                      StickCase{"UpRight", 40, -40, UP, RIGHT}, StickCase{"UpLeft", -40, -40, UP, LEFT},
+                      // Near a diagonal the smaller deflection is second from 15/16 of the larger on.
+                      StickCase{"FifteenSixteenthsDown", 64, 60, RIGHT, DOWN},
+                      StickCase{"FourteenSixteenthsDown", 64, 59, RIGHT, NO_DIRECTION},
+                      StickCase{"FifteenSixteenthsLeft", -60, -64, UP, LEFT},
+                      StickCase{"FourteenSixteenthsLeft", -59, -64, UP, NO_DIRECTION},
+                      // Within the dead zone the way stays as it was; only the second direction goes.
+                      StickCase{"AtRest", 0, 0, LEFT, NO_DIRECTION},
+                      StickCase{"EdgeOfTheDeadZoneRight", 30, 29, LEFT, NO_DIRECTION},
+                      StickCase{"EdgeOfTheDeadZoneUp", 10, -30, LEFT, NO_DIRECTION},
+                      StickCase{"JustOutOfTheDeadZoneRight", 31, 0, RIGHT, NO_DIRECTION},
+                      StickCase{"JustOutOfTheDeadZoneDown", 0, 31, DOWN, NO_DIRECTION},
+                      StickCase{"FarLeft", -32768, 32767, LEFT, DOWN}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, AResetPutsThePlayerBackAtItsStartFacingLeft) {
   ASSERT_EQ(PlayLevel(1, [] {

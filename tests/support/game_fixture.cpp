@@ -13,6 +13,7 @@
 #include "game/player.h"
 #include "game/status_display.h"
 #include "pc/runtime.h"
+#include "services/joystick.h"
 #include "services/timer.h"
 #include "shell/high_scores.h"
 #include "sound/voices.h"
@@ -42,6 +43,7 @@ void GameTest::SetUp() {
 
 int GameTest::AfterStartUp(const std::function<void()>& body) {
   return Run([&] {
+    InitJoystickPort();
     InitTimer();
     InitEditionVideo();
     LoadGameData();
