@@ -3,15 +3,18 @@
 #include <array>
 #include <string_view>
 
+#include "game/game_keys.h"
 #include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "game/status_display.h"
+#include "services/joystick.h"
 #include "services/keyboard.h"
 #include "services/switches.h"
 #include "services/timer.h"
 #include "shell/high_scores.h"
+#include "shell/joystick_calibration.h"
 #include "sound/sound_toggle.h"
 #include "sound/voices.h"
 #include "video/data_files.h"
@@ -93,11 +96,22 @@ void TitleFrame(uint8_t frame, uint16_t& marqueePhase) {
   }
 }
 
+// A game, and the title screen again after it.
+void PlayGame() {
+  RunGame([] { RecordScore(highScores); });
+  DrawTitleScreen();
+}
+
 }  // namespace
 
 void PlayOnScreen() {
   EnterGraphics();
   gameState.joystickPresent = HasSwitch("/joy");
+  SetJoystickCalibration(CalibrateJoystick);
+  if (gameState.joystickPresent) {
+    ClearScreen(1);
+    gameState.joystickOn = CalibrateJoystick(79);
+  }
   RunFrontEnd();
   LeaveGraphics();
 }
@@ -121,11 +135,12 @@ void RunFrontEnd() {
     if (KeyWaiting()) {
       lastKey = ReadKeyRaw();
       if (lastKey == ENTER) {
-        RunGame([] { RecordScore(highScores); });
-        DrawTitleScreen();
+        PlayGame();
       } else {
         ToggleSoundOnKey(lastKey);
       }
+    } else if (gameState.joystickOn && (JoystickButtonDown(0) || JoystickButtonDown(1))) {
+      PlayGame();
     }
   }
   SilenceAllVoices();

@@ -10,6 +10,8 @@
 #include "pc/runtime.h"
 #include "services/timer.h"
 #include "shell/high_scores.h"
+#include "pc/devices/game_port.h"
+#include "support/game_fixture.h"
 #include "support/machine_fixture.h"
 #include "video/adapter.h"
 #include "video/data_files.h"
@@ -136,6 +138,50 @@ TEST_F(FrontEndTest, TheScorePanelShowsTheBuiltInTableInLightBlue) {
   EXPECT_EQ(otherScores, false);
   EXPECT_EQ(cyanLastScore, true);
 }
+
+// The title screen after the whole start-up, where a game can be played.
+class FrontEndGameTest : public GameTest {};
+
+struct TitleButtonCase {
+  const char* name;
+  bool joystickOn;
+  int button;
+  bool starts;
+};
+
+void PrintTo(const TitleButtonCase& c, std::ostream* out) { *out << c.name; }
+
+class FrontEndButtonTest : public FrontEndGameTest, public ::testing::WithParamInterface<TitleButtonCase> {};
+
+TEST_P(FrontEndButtonTest, AJoystickButtonStartsAGameOnlyWhileTheJoystickIsOn) {
+  const TitleButtonCase& c = GetParam();
+  pc::Sticks held = pc::Sticks::AtRest();
+  held.buttons[static_cast<size_t>(c.button)] = true;
+  machine().gamePort().Set(pc::Sticks::AtRest());
+  machine().At(500'000, [&] { machine().gamePort().Set(held); });
+  int games = 0;
+  EveryStep([&] {
+    // The button is let go in the game, which ends at once.
+    ++games;
+    machine().gamePort().Set(pc::Sticks::AtRest());
+    gameState.lives = 0;
+  });
+  PressAt(10'000, ESC);
+  ASSERT_EQ(AfterStartUp([&] {
+              gameState.joystickOn = c.joystickOn;
+              RunFrontEnd();
+            }),
+            0);
+  EXPECT_EQ(games, c.starts ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, FrontEndButtonTest,
+                         ::testing::Values(TitleButtonCase{"Button0", true, 0, true},
+                                           TitleButtonCase{"Button1", true, 1, true},
+                                           TitleButtonCase{"Button2", true, 2, false},
+                                           TitleButtonCase{"Button3", true, 3, false},
+                                           TitleButtonCase{"Button0WithTheJoystickOff", false, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace test
