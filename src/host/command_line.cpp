@@ -87,6 +87,52 @@ std::optional<uint16_t> KeyOf(std::string_view word) {
   return std::nullopt;
 }
 
+bool SameLetters(std::string_view word, std::string_view upper) {
+  return std::ranges::equal(word, upper, [](char c, char u) { return (c >= 'a' && c <= 'z' ? c - 32 : c) == u; });
+}
+
+// A position on an axis: a decimal number from -1 to +1, with or without its sign.
+std::optional<double> ParsePosition(std::string_view text) {
+  if (text.starts_with('+') && text.size() > 1 && text[1] != '-') text.remove_prefix(1);
+  double position = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, position, std::chars_format::fixed);
+  if (text.empty() || error != std::errc() || stop != end || !(position >= -1.0 && position <= 1.0)) {
+    return std::nullopt;
+  }
+  return position;
+}
+
+struct StickAxis {
+  std::string_view name;
+  uint8_t axis;
+};
+constexpr std::array kStickAxes{StickAxis{"JX", 0}, StickAxis{"JY", 1}, StickAxis{"J2X", 2}, StickAxis{"J2Y", 3}};
+
+// A stick word at `time`: "JX=-0.5", "JB1", "JB1UP", "JOFF"... in any letter case. Nothing when `word` is none;
+// `error` says what is wrong with a word that is one but is not right.
+std::optional<ScriptedStick> StickOf(std::string_view word, uint64_t time, std::string& error) {
+  using Kind = ScriptedStick::Kind;
+  if (SameLetters(word, "JOFF")) return ScriptedStick{time, Kind::unplug};
+  const size_t equals = word.find('=');
+  if (equals != std::string_view::npos) {
+    for (const StickAxis& stick : kStickAxes) {
+      if (!SameLetters(word.substr(0, equals), stick.name)) continue;
+      if (const auto position = ParsePosition(word.substr(equals + 1))) {
+        return ScriptedStick{time, Kind::axis, stick.axis, *position};
+      }
+      error = "'" + Quoted(word) + "' is not a stick position: " + std::string(stick.name) + "= takes -1 to +1";
+      return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  if (word.size() < 3 || !SameLetters(word.substr(0, 2), "JB") || word[2] < '0' || word[2] > '3') return std::nullopt;
+  const auto button = static_cast<uint8_t>(word[2] - '0');
+  if (word.size() == 3) return ScriptedStick{time, Kind::press, button};
+  if (SameLetters(word.substr(3), "UP")) return ScriptedStick{time, Kind::release, button};
+  return std::nullopt;
+}
+
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
   size_t at = 0;
@@ -235,9 +281,17 @@ constexpr std::array kHostOptions{
                [](std::string_view, std::string_view value, Options& options) -> std::string {
                  // The script can be long: the line names the word that is wrong instead.
                  std::string error;
-                 auto keys = ParseKeyScript(value, error);
-                 if (!keys) return Refuse("--keys", error);
-                 options.keys = std::move(*keys);
+                 auto script = ParseKeyScript(value, error);
+                 if (!script) return Refuse("--keys", error);
+                 options.keys = std::move(script->keys);
+                 options.sticks = std::move(script->sticks);
+                 return {};
+               }},
+    HostOption{"--joystick", "auto|none",
+               "auto: the joystick that the script's stick words move; none: no joystick, whatever the script says",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 if (value != "auto" && value != "none") return Refuse(argument, "the joystick is auto or none");
+                 options.joystick = value == "auto" ? Joystick::automatic : Joystick::none;
                  return {};
                }},
     HostOption{"--quit-after", "MS", "end the game the orderly way after MS milliseconds",
@@ -329,8 +383,8 @@ std::string HelpRows() {
 
 }  // namespace
 
-std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error) {
-  std::vector<ScriptedKey> keys;
+std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string& error) {
+  KeyScript parsed;
   uint64_t time = 0;
   for (const std::string_view word : Words(script)) {
     if (word.starts_with("@")) {
@@ -341,14 +395,17 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, 
       }
       time = *ms;
     } else if (const auto key = KeyOf(word)) {
-      keys.push_back({time, *key});
+      parsed.keys.push_back({time, *key});
+    } else if (std::string wrong; const auto stick = StickOf(word, time, wrong)) {
+      parsed.sticks.push_back(*stick);
     } else {
-      error = "'" + Quoted(word) + "' is not a key";
+      error = wrong.empty() ? "'" + Quoted(word) + "' is not a key or a stick word" : wrong;
       return std::nullopt;
     }
   }
-  std::ranges::stable_sort(keys, {}, &ScriptedKey::timeMs);
-  return keys;
+  std::ranges::stable_sort(parsed.keys, {}, &ScriptedKey::timeMs);
+  std::ranges::stable_sort(parsed.sticks, {}, &ScriptedStick::timeMs);
+  return parsed;
 }
 
 ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {

@@ -24,6 +24,26 @@ struct ScriptedKey {
   bool operator==(const ScriptedKey&) const = default;
 };
 
+// A move of the joystick at an emulated time, by a stick word of the script: an axis to a position, a button
+// pressed or let go, or the joystick pulled out.
+struct ScriptedStick {
+  enum class Kind : uint8_t { axis, press, release, unplug };
+  uint64_t timeMs;
+  Kind kind;
+  uint8_t number = 0;   // the axis or the button, 0 to 3
+  double position = 0;  // the axis's, -1 to +1
+  bool operator==(const ScriptedStick&) const = default;
+};
+
+// What a script does, in time order: its keys and its stick words.
+struct KeyScript {
+  std::vector<ScriptedKey> keys;
+  std::vector<ScriptedStick> sticks;
+};
+
+// Whether the game port has a joystick: the one the script moves, or none at all.
+enum class Joystick { automatic, none };
+
 // How the game is shown: in a window, in the terminal, not at all, or the first of these that can be had.
 enum class Video { automatic, sdl, terminal, none };
 
@@ -52,6 +72,8 @@ struct Options {
   std::optional<pc::Profile> machine;  // unset: the edition's own
   std::optional<pc::Profile> adapter;  // the display card of that machine; unset: the machine's own
   std::vector<ScriptedKey> keys;       // in time order
+  std::vector<ScriptedStick> sticks;   // in time order
+  Joystick joystick = Joystick::automatic;
   std::optional<uint64_t> quitAfterMs;
   std::vector<Screenshot> screenshots;  // in the order given
   std::filesystem::path trace;          // empty: no trace
@@ -67,8 +89,10 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(std::span<const std::string_view> arguments);
 
-// "@500 ENTER @4000 LEFT @9000 ESC": the keys after an @MS are pressed at MS milliseconds, in order.
-std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error);
+// "@500 ENTER @4000 LEFT @9000 ESC": the keys after an @MS are pressed at MS milliseconds, in order. The stick
+// words among them move the joystick: JX=P and JY=P put joystick A's axes at P from -1 to +1 (J2X and J2Y
+// joystick B's), JB0 to JB3 press a button and JB0UP to JB3UP let it go, JOFF pulls the joystick out.
+std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string& error);
 
 // The latest time the host takes, in milliseconds: its events are at emulated microseconds, which must hold it.
 inline constexpr uint64_t kLatestMs = std::numeric_limits<uint64_t>::max() / 1000;

@@ -30,6 +30,12 @@ Session::Session(pc::Machine& machine, const Options& options, std::string_view 
     machine_.At(scripted.timeMs * 1000, [this, key = scripted.key] { machine_.keyboard().Push(key); });
     lastScriptedMs_ = std::max(lastScriptedMs_, scripted.timeMs);
   }
+  const bool joystick = options.joystick != Joystick::none && !options.sticks.empty();
+  if (joystick) machine_.gamePort().Set(pc::Sticks::AtRest());
+  for (const ScriptedStick& move : options.sticks) {
+    if (joystick) machine_.At(move.timeMs * 1000, [this, move] { MoveStick(move); });
+    lastScriptedMs_ = std::max(lastScriptedMs_, move.timeMs);
+  }
   for (const Screenshot& screenshot : options.screenshots) {
     machine_.At(screenshot.timeMs * 1000, [this, file = screenshot.file] {
       pc::Raster raster;
@@ -47,7 +53,33 @@ void Session::Quit() {
   if (quitting_) return;
   quitting_ = true;
   machine_.clock().SetMode(pc::ClockMode::fast);
+  pc::Sticks sticks = machine_.gamePort().Get();
+  sticks.buttons = {};
+  machine_.gamePort().Set(sticks);
   PressEscape();
+}
+
+// A joystick pulled out comes back at rest with the next stick word, before that word moves it.
+void Session::MoveStick(const ScriptedStick& move) {
+  if (quitting_) return;
+  pc::Sticks sticks = machine_.gamePort().Get();
+  if (move.kind == ScriptedStick::Kind::unplug) {
+    sticks = {};
+  } else if (!sticks.axes[0]) {
+    sticks = pc::Sticks::AtRest();
+  }
+  switch (move.kind) {
+    case ScriptedStick::Kind::axis:
+      sticks.axes[move.number] = move.position;
+      break;
+    case ScriptedStick::Kind::press:
+    case ScriptedStick::Kind::release:
+      sticks.buttons[move.number] = move.kind == ScriptedStick::Kind::press;
+      break;
+    case ScriptedStick::Kind::unplug:
+      break;
+  }
+  machine_.gamePort().Set(sticks);
 }
 
 void Session::PressEscape() {

@@ -12,15 +12,17 @@
 
 namespace host {
 
-// What every host does around the program: presses the scripted keys at their times, saves the screenshots
-// asked for, and ends the program the orderly way when asked to (by --quit-after, a signal, or the host itself).
+// What every host does around the program: presses the scripted keys and moves the scripted joystick at their
+// times, saves the screenshots asked for, and ends the program the orderly way when asked to (by --quit-after, a
+// signal, or the host itself). A script with stick words has its joystick plugged in from the start, at rest.
 class Session {
  public:
   // `program` names the program in messages.
   Session(pc::Machine& machine, const Options& options, std::string_view program);
 
   // From now on the clock runs fast and ESC is pressed whenever the keyboard buffer is empty, until the
-  // program has ended.
+  // program has ended. The joystick's buttons are let go and stay up, so that nothing waits for them or starts
+  // a game by them.
   void Quit();
   bool Quitting() const { return quitting_; }
 
@@ -37,6 +39,7 @@ class Session {
 
  private:
   void PressEscape();
+  void MoveStick(const ScriptedStick& move);
 
   pc::Machine& machine_;
   std::string program_;

@@ -95,6 +95,7 @@ TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
            {"--version=2", "--version=2: takes no value"},
            {"--keys=@ ENTER", "--keys: '@' is not a time"},
            {"--keys=ENTER NOKEY", "--keys: 'NOKEY' is not a key"},
+           {"--keys=JX=2", "--keys: 'JX=2' is not a stick position"},
            // Milliseconds that do not fit in the emulated microseconds.
            {"--quit-after=18446744073709552", "--quit-after=18446744073709552: a time of 0 to 18446744073709551"},
            {"--quit-after=99999999999999999999", "--quit-after=99999999999999999999: a time of 0 to"},
@@ -278,7 +279,8 @@ TEST(KeyScript, KeysAreBiosWordsAtTheirTimes) {
       {0, 0x1C0D},   {500, 0x011B}, {500, 0x4800},  {500, 'a'},     {500, 'O'},     {500, '8'},     {500, ','},
       {500, 0x0000}, {500, 0x00FF}, {4000, 0x3B00}, {4000, 0x8500}, {4000, 0x8600}, {4000, 0x5300},
   };
-  EXPECT_EQ(*keys, expected);
+  EXPECT_EQ(keys->keys, expected);
+  EXPECT_TRUE(keys->sticks.empty());
 }
 
 TEST(KeyScript, TimesThatGoBackAreSortedKeepingTheOrderWithinATime) {
@@ -286,7 +288,7 @@ TEST(KeyScript, TimesThatGoBackAreSortedKeepingTheOrderWithinATime) {
   const auto keys = ParseKeyScript("@900 a b @100 c @900 d", error);
   ASSERT_TRUE(keys.has_value()) << error;
   const std::vector<ScriptedKey> expected{{100, 'c'}, {900, 'a'}, {900, 'b'}, {900, 'd'}};
-  EXPECT_EQ(*keys, expected);
+  EXPECT_EQ(keys->keys, expected);
 }
 
 TEST(KeyScript, WordsThatAreNotKeysAreRefused) {
@@ -297,11 +299,65 @@ TEST(KeyScript, WordsThatAreNotKeysAreRefused) {
   }
 }
 
+TEST(KeyScript, StickWordsMoveTheJoystickAtTheirTimesBesideTheKeys) {
+  using Kind = ScriptedStick::Kind;
+  std::string error;
+  const auto script =
+      ParseKeyScript("JX=+1.0 jy=0 @2000 J2X=-0.25 J2Y=.5 ENTER @2500 JB0 jb3 @2600 JB0UP Jb3up j @100 JOFF", error);
+  ASSERT_TRUE(script.has_value()) << error;
+  const std::vector<ScriptedStick> expected{
+      {0, Kind::axis, 0, 1.0},      {0, Kind::axis, 1, 0.0},      {100, Kind::unplug},
+      {2000, Kind::axis, 2, -0.25}, {2000, Kind::axis, 3, 0.5},   {2500, Kind::press, 0},
+      {2500, Kind::press, 3},       {2600, Kind::release, 0},     {2600, Kind::release, 3},
+  };
+  EXPECT_EQ(script->sticks, expected);
+  EXPECT_EQ(script->keys, (std::vector<ScriptedKey>{{2000, 0x1C0D}, {2600, 'j'}})) << "J alone is the key";
+}
+
+TEST(KeyScript, StickWordsThatAreNotRightAreRefusedNamingTheWord) {
+  struct Case {
+    std::string_view script;
+    std::string_view error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"JX=1.5", "'JX=1.5' is not a stick position: JX= takes -1 to +1"},
+           {"JY=-1.01", "'JY=-1.01' is not a stick position: JY= takes -1 to +1"},
+           {"JX=", "'JX=' is not a stick position"},
+           {"J2Y=+", "'J2Y=+' is not a stick position"},
+           {"JX=+-1", "'JX=+-1' is not a stick position"},
+           {"JX=1e0", "'JX=1e0' is not a stick position"},
+           {"JX=nan", "'JX=nan' is not a stick position"},
+           {"JX=inf", "'JX=inf' is not a stick position"},
+           {"JX=0x1", "'JX=0x1' is not a stick position"},
+           {"JZ=0", "'JZ=0' is not a key or a stick word"},
+           {"JB4", "'JB4' is not a key or a stick word"},
+           {"JB", "'JB' is not a key or a stick word"},
+           {"JB0DOWN", "'JB0DOWN' is not a key or a stick word"},
+           {"JOFFF", "'JOFFF' is not a key or a stick word"},
+       }) {
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.script, error).has_value()) << c.script;
+    EXPECT_TRUE(error.starts_with(c.error)) << c.script << " gave: " << error;
+  }
+}
+
+TEST(CommandLine, TheJoystickIsTheScriptsOrNone) {
+  EXPECT_EQ(Parse({}).options.joystick, Joystick::automatic);
+  EXPECT_EQ(Parse({"--joystick=auto"}).options.joystick, Joystick::automatic);
+  EXPECT_EQ(Parse({"--joystick=none"}).options.joystick, Joystick::none);
+  EXPECT_TRUE(Parse({"--joystick=off"}).error.starts_with("--joystick=off: the joystick is auto or none"));
+  const ParseResult parsed = Parse({"--keys=@5 JB1 a"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.sticks, (std::vector<ScriptedStick>{{5, ScriptedStick::Kind::press, 1}}));
+  EXPECT_EQ(parsed.options.keys, (std::vector<ScriptedKey>{{5, 'a'}}));
+}
+
 TEST(KeyScript, AnEmptyScriptHasNoKeys) {
   std::string error;
   const auto keys = ParseKeyScript("  \t ", error);
   ASSERT_TRUE(keys.has_value());
-  EXPECT_TRUE(keys->empty());
+  EXPECT_TRUE(keys->keys.empty());
+  EXPECT_TRUE(keys->sticks.empty());
 }
 
 }  // namespace

@@ -37,6 +37,64 @@ TEST_F(SessionTest, ScriptedKeysArriveAtTheirTimes) {
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{4000}, uint16_t{0x1C0D}));
 }
 
+// The joystick as the game port has it at emulated millisecond `ms`.
+class SessionStickTest : public SessionTest {
+ protected:
+  pc::Sticks At(uint64_t ms) {
+    machine.clock().WaitUntil(ms * 1000, [](auto) {});
+    machine.Poll();
+    return machine.gamePort().Get();
+  }
+};
+
+using Kind = ScriptedStick::Kind;
+
+TEST_F(SessionStickTest, AScriptWithStickWordsHasItsJoystickAtRestFromTheStartAndMovesItAtTheirTimes) {
+  Options options;
+  options.sticks = {{100, Kind::axis, 0, 1.0},   {100, Kind::axis, 3, -0.5}, {200, Kind::press, 2},
+                    {300, Kind::release, 2},     {400, Kind::unplug},        {500, Kind::press, 1}};
+  Session session(machine, options, "zuba");
+  EXPECT_EQ(machine.gamePort().Get(), pc::Sticks::AtRest());
+  pc::Sticks expected{.axes = {1.0, 0.0, 0.0, -0.5}, .buttons = {}};
+  EXPECT_EQ(At(100), expected);
+  expected.buttons[2] = true;
+  EXPECT_EQ(At(200), expected);
+  expected.buttons[2] = false;
+  EXPECT_EQ(At(300), expected);
+  EXPECT_EQ(At(400), pc::Sticks{}) << "pulled out: no stick, no button";
+  expected = pc::Sticks::AtRest();
+  expected.buttons[1] = true;
+  EXPECT_EQ(At(500), expected) << "back at rest, with the word's button down";
+  EXPECT_EQ(session.LastScriptedMs(), 500u);
+}
+
+TEST_F(SessionStickTest, WithoutStickWordsOrWithTheJoystickNoneThereIsNoJoystick) {
+  {
+    Options options;
+    options.keys = {{100, 'a'}};
+    const Session session(machine, options, "zuba");
+    EXPECT_EQ(At(200), pc::Sticks{});
+  }
+  Options options;
+  options.joystick = Joystick::none;
+  options.sticks = {{300, Kind::axis, 0, 1.0}, {800, Kind::press, 0}};
+  const Session session(machine, options, "zuba");
+  EXPECT_EQ(At(900), pc::Sticks{});
+  EXPECT_EQ(session.LastScriptedMs(), 800u) << "the script still lasts as long";
+}
+
+TEST_F(SessionStickTest, QuittingLetsGoOfTheButtonsForGood) {
+  Options options;
+  options.sticks = {{100, Kind::press, 0}, {100, Kind::axis, 1, 1.0}, {300, Kind::press, 3}};
+  Session session(machine, options, "zuba");
+  EXPECT_TRUE(At(100).buttons[0]);
+  session.Quit();
+  pc::Sticks expected = pc::Sticks::AtRest();
+  expected.axes[1] = 1.0;
+  EXPECT_EQ(machine.gamePort().Get(), expected) << "the stick stays where it is";
+  EXPECT_EQ(At(400), expected) << "and the script presses nothing more";
+}
+
 TEST_F(SessionTest, QuitPressesEscapeWheneverTheBufferIsEmptyOnTheFastClock) {
   machine.clock().SetMode(pc::ClockMode::real);
   Options options;
