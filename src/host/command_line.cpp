@@ -277,7 +277,9 @@ constexpr std::array kHostOptions{
                  options.heapSize = *bytes;
                  return {};
                }},
-    HostOption{"--keys", "SCRIPT", R"(keys to press, e.g. "@500 ENTER @4000 LEFT @9000 ESC" (times in ms))",
+    HostOption{"--keys", "SCRIPT",
+               R"(keys to press and the joystick's moves, e.g. "@500 ENTER @4000 LEFT @9000 ESC" or "@0 JX=-1 JB0" )"
+               "(times in ms)",
                [](std::string_view, std::string_view value, Options& options) -> std::string {
                  // The script can be long: the line names the word that is wrong instead.
                  std::string error;
