@@ -17,9 +17,13 @@ void Clock::SetMode(ClockMode mode) {
 }
 
 void Clock::Follow() {
+  lead_ = 0;
   if (mode_ != ClockMode::real) return;
   const uint64_t host = HostNow();
-  if (host <= now_) return;
+  if (host <= now_) {
+    lead_ = now_ - host;
+    return;
+  }
   if (host - now_ > kMaxCatchUp) {
     origin_ += std::chrono::microseconds(host - now_ - kMaxCatchUp);
     now_ += kMaxCatchUp;

@@ -25,6 +25,9 @@ class Clock {
   // In real mode emulated time is never behind the host's: a poll brings it up to date (at most kMaxCatchUp at a
   // time, so a host that was stopped for a while does not make the program race to catch up).
   void Follow();
+  // How far emulated time had run ahead of the host's at the last Follow, in real mode, where a program that never
+  // waits (a loop that reads a port) spends emulated time faster than time passes; 0 in fast mode.
+  std::chrono::microseconds Lead() const { return std::chrono::microseconds(lead_); }
 
   // Waits until emulated time `target`: fast mode jumps there, real mode sleeps until the host's clock gets there.
   // `sleep` does the sleeping (a host may wake early when input arrives); the clock then follows the host.
@@ -47,6 +50,7 @@ class Clock {
 
   ClockMode mode_;
   uint64_t now_ = 0;
+  uint64_t lead_ = 0;
   std::chrono::steady_clock::time_point origin_;
 };
 

@@ -45,6 +45,9 @@ Machine::~Machine() {
 void Machine::Poll() {
   clock_.Advance(1);
   clock_.Follow();
+  // The emulated processor is no quicker than the one it stands for: a busy loop on the real clock waits for the
+  // host's time, and the host takes its input meanwhile.
+  if (const std::chrono::microseconds lead = clock_.Lead(); lead > kLongestLead) Sleep(lead);
   Deliver();
 }
 
@@ -137,16 +140,18 @@ void Machine::Deliver() {
   }
 }
 
+void Machine::Sleep(std::chrono::microseconds duration) {
+  if (host_ != nullptr) {
+    host_->Sleep(duration);
+  } else {
+    std::this_thread::sleep_for(duration);
+  }
+}
+
 void Machine::Idle() {
   PollHost();
   const uint64_t next = std::min(NextEvent(), clock_.Now() + kLongestIdle);
-  clock_.WaitUntil(next, [this](std::chrono::microseconds duration) {
-    if (host_ != nullptr) {
-      host_->Sleep(duration);
-    } else {
-      std::this_thread::sleep_for(duration);
-    }
-  });
+  clock_.WaitUntil(next, [this](std::chrono::microseconds duration) { Sleep(duration); });
   Deliver();
   PollHost();
 }

@@ -114,6 +114,7 @@ class Machine final : public PollPoints {
   void At(uint64_t time, std::function<void()> event);
 
   static constexpr uint64_t kLongestIdle = 55'000;
+  static constexpr std::chrono::microseconds kLongestLead{2'000};
 
  private:
   struct TimedEvent {
@@ -127,6 +128,7 @@ class Machine final : public PollPoints {
 
   void Deliver();
   uint64_t NextEvent() const;
+  void Sleep(std::chrono::microseconds duration);  // in the host, which may take input meanwhile
 
   MachineOptions options_;
   Clock clock_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "support/machine_fixture.h"
@@ -251,6 +252,32 @@ TEST_F(MachineTimeTest, IdleLetsTheHostTakeInputAndSleepsOnlyOnTheRealClock) {
   EXPECT_GT(host.sleeps[0].count(), 0);
   EXPECT_LE(host.sleeps[0].count(), int64_t{pc::Machine::kLongestIdle});
   m.SetHost(nullptr);
+}
+
+// A host whose sleeps take their time, as a real one's do.
+class SleepingHost : public CountingHost {
+ public:
+  void Sleep(std::chrono::microseconds duration) override {
+    CountingHost::Sleep(duration);
+    std::this_thread::sleep_for(duration);
+  }
+};
+
+TEST_F(MachineTimeTest, OnTheRealClockABusyLoopWaitsForTheHostsTimeInTheHost) {
+  pc::MachineOptions options;
+  options.clock = pc::ClockMode::real;
+  const auto start = std::chrono::steady_clock::now();  // the emulated clock starts with the machine, after this
+  pc::Machine& m = Boot(options);
+  SleepingHost host;
+  m.SetHost(&host);
+  // 200 ms of port reads, which a host runs in far less.
+  for (int read = 0; read < 200'000; ++read) pc::In(0x201);
+  const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  m.SetHost(nullptr);
+  EXPECT_FALSE(host.sleeps.empty()) << "the host sleeps, and may take its input";
+  for (const std::chrono::microseconds sleep : host.sleeps) EXPECT_GT(sleep, pc::Machine::kLongestLead);
+  // Emulated time is never further ahead than the lead allowed, one read more.
+  EXPECT_LE(m.clock().Now(), static_cast<uint64_t>((real + pc::Machine::kLongestLead).count()) + 1);
 }
 
 TEST_F(MachineTimeTest, TheLastMachineMadeIsTheCurrentOne) {
