@@ -3,8 +3,6 @@
 #include <adplug/nemuopl.h>
 
 #include <algorithm>
-#include <cmath>
-#include <span>
 
 namespace pc {
 namespace {
@@ -23,10 +21,8 @@ constexpr uint8_t kLastKeyOn = 0xBD;
 // One FM voice of the game's instrument at its loudest has an RMS of about 2260 in the core's output; it is
 // brought to 0.2, as loud as the other devices play a tone.
 constexpr float kGain = 0.2f / 2260;
-// The card's output is AC coupled, with its corner near 8 Hz.
-constexpr float kDcPole = 0.999f;
-// Below this what is left of an offset is silence.
-constexpr float kSilence = 1e-6f;
+// The corner of the card's AC coupling.
+constexpr double kCornerHz = 7.6;
 
 constexpr size_t kChunk = 512;
 
@@ -48,7 +44,8 @@ void Opl2::Timer::Control(uint64_t now, bool start, bool mask) {
   running = start;
 }
 
-Opl2::Opl2(uint16_t base, Bus& bus, const Clock& clock, Mixer& mixer) : base_(base), clock_(clock), mixer_(mixer) {
+Opl2::Opl2(uint16_t base, Bus& bus, const Clock& clock, Mixer& mixer)
+    : base_(base), clock_(clock), mixer_(mixer), output_(mixer, kCornerHz) {
   bus.Attach(base, static_cast<uint16_t>(base + 1), *this);
 }
 
@@ -119,41 +116,28 @@ void Opl2::StartSynthesis() {
       if (registers_[reg] != 0 && keys(reg) == keyPass) synthesis_->write(static_cast<int>(reg), registers_[reg]);
     }
   }
-  lastIn_ = 0;
-  lastOut_ = 0;
 }
 
 void Opl2::RenderUntil(uint64_t us) {
   const uint64_t end = Mixer::FrameAt(us);
   if (end <= frame_) return;
   if (!mixer_.Listening()) {
+    // A fresh synthesis starts from silence.
     synthesis_.reset();
+    output_.Restart(end, {0});
     frame_ = end;
     return;
   }
   if (!synthesis_) StartSynthesis();
   std::array<int16_t, 2 * kChunk> pairs;
-  std::array<StereoFrame, kChunk> frames;
   while (frame_ < end) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(end - frame_, kChunk));
     synthesis_->update(pairs.data(), static_cast<int>(count));
-    for (size_t i = 0; i < count; ++i) {
-      // The card has one output; the core's right half is the same sound a core cycle later.
-      const float sample = BlockDc(static_cast<float>(pairs[2 * i]) * kGain);
-      frames[i] = {sample, sample};
-    }
-    mixer_.Add(frame_, std::span<const StereoFrame>(frames).first(count));
+    // The card has one output; the core's right half is the same sound a core cycle later.
+    for (size_t i = 0; i < count; ++i) output_.Put(frame_ + i, {static_cast<float>(pairs[2 * i]) * kGain});
     frame_ += count;
   }
-}
-
-// The offset of a held note (the half-sine waveforms have one) does not reach the speakers, which leaves three
-// voices the room they need.
-float Opl2::BlockDc(float sample) {
-  lastOut_ = sample - lastIn_ + kDcPole * lastOut_;
-  lastIn_ = sample;
-  if (std::abs(lastOut_) < kSilence) lastOut_ = 0;
-  return lastOut_;
+  output_.Render(end);
 }
 
 }  // namespace pc

@@ -6,6 +6,7 @@
 
 #include "pc/bus.h"
 #include "pc/clock.h"
+#include "pc/devices/band_limited_steps.h"
 #include "pc/mixer.h"
 
 class CNemuopl;
@@ -51,7 +52,6 @@ class Opl2 : public Device, public SoundSource {
   void WriteSynthesis(uint8_t value);
   // Makes the synthesis afresh, in the state the registers give, when someone starts listening.
   void StartSynthesis();
-  float BlockDc(float sample);
 
   uint16_t base_;
   const Clock& clock_;
@@ -63,8 +63,9 @@ class Opl2 : public Device, public SoundSource {
   std::array<uint8_t, 256> registers_{};
   std::unique_ptr<CNemuopl> synthesis_;  // only while someone listens
   uint64_t frame_ = 0;                   // the next frame to render
-  float lastIn_ = 0;                     // the DC blocker's previous input and output
-  float lastOut_ = 0;
+  // The card's output, AC coupled: the offset of a held note (the half-sine waveforms have one) does not reach
+  // the speakers, which leaves three voices the room they need.
+  BandLimitedSteps<1> output_;
 };
 
 }  // namespace pc

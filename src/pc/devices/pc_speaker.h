@@ -1,10 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
+#include "pc/devices/band_limited_steps.h"
 #include "pc/devices/system_control_port.h"
 #include "pc/mixer.h"
 #include "pc/pit.h"
@@ -27,21 +26,13 @@ class PcSpeaker final : public SoundSource {
   // The level while it holds until a write changes it: the port shuts the speaker off, or the wave is too fast
   // for the cone to follow.
   std::optional<float> HeldLevel() const;
-  // The level becomes `level` at the clock the timer's channel 2 has run to; `end` is the frame this render
-  // finishes at.
-  void Step(float level, uint64_t end);
-  // Finishes the frames before `upTo`: no later step reaches them.
-  void Finish(uint64_t upTo);
+  // What the port and the timer push the cone to now.
+  float Level() const;
 
   Pit& pit_;
   SystemControlPort& controlPort_;
   Mixer& mixer_;
-  float level_ = 0;   // what the port and the timer push the cone to
-  float output_ = 0;  // the last frame, after the DC blocker
-  uint64_t frame_ = 0;  // the next frame to finish
-  // The band-limited differences between consecutive frames still to come, from frame_ on, in a ring.
-  std::array<float, 64> differences_{};
-  std::vector<StereoFrame> frames_;
+  BandLimitedSteps<1> steps_;
 };
 
 }  // namespace pc

@@ -1,26 +1,21 @@
 #include "pc/devices/sn76489.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
-#include <vector>
 
 namespace pc {
 namespace {
 
 constexpr uint64_t kChipClock = 3'579'545;
 constexpr uint64_t kClocksPerTick = 16;
-constexpr uint64_t kStepPhases = 256;  // a step's place within its frame
 
 // The attenuator: 2 dB a step, 15 off.
 constexpr std::array<int32_t, 16> kVolume = {8191, 6506, 5168, 4105, 3260, 2590, 2057, 1634,
                                              1298, 1031, 819,  650,  516,  410,  326,  0};
 // A channel at full volume swings the output by 0.2 each way: an RMS of 0.2.
-constexpr double kScale = 0.2 / kVolume[0];
-// The DC blocker's corner is at about 5 Hz: low, so that it hardly pulls a chord that starts with its voices in
-// step away from the middle.
-constexpr double kDcPole = 0.99935;
-constexpr double kSilent = 1e-6;  // what is left of a settled output, and is silence
+constexpr float kScale = 0.2F / kVolume[0];
+// The DC blocker's corner: low, so that it hardly pulls a chord that starts with its voices in step away from the
+// middle.
+constexpr double kCornerHz = 5;
 // A divider this small or smaller makes a tone of 28 kHz or more, above what the frames can carry.
 constexpr uint32_t kUltrasonicDivider = 4;
 
@@ -30,44 +25,11 @@ constexpr uint64_t Rescale(uint64_t value, uint64_t multiplier, uint64_t divisor
 }
 // The chip's ticks passed by emulated microsecond `us`.
 uint64_t TickAt(uint64_t us) { return Rescale(us, kChipClock, kClocksPerTick * 1'000'000); }
-// Moments of the output in 256ths of a frame.
-uint64_t PositionOfTick(uint64_t tick) {
-  return Rescale(tick, kClocksPerTick * Mixer::kSampleRate * kStepPhases, kChipClock);
+// The moments of the chip's ticks and of emulated microseconds among the frames.
+FrameMoment MomentOfTick(uint64_t tick) {
+  return FrameMoment::OfTick(tick, kChipClock, kClocksPerTick * Mixer::kSampleRate);
 }
-uint64_t PositionAt(uint64_t us) { return Rescale(us, Mixer::kSampleRate * kStepPhases, 1'000'000); }
-
-// How a step of 1 settles: entry [phase][j] is its distance from 1 in the j-th frame after the frame it came in,
-// `phase` 256ths into that frame. The step is the integral of a sinc with its corner at half the frame rate,
-// under a Blackman window as long as the step, so it reaches half its height half of that later.
-using StepTable = std::array<std::array<double, Sn76489::kStepFrames>, kStepPhases>;
-
-const StepTable& Steps() {
-  static const StepTable table = [] {
-    constexpr double kLength = Sn76489::kStepFrames;
-    const auto impulse = [&](double t) {
-      const double x = std::numbers::pi * (t - kLength / 2);
-      const double sinc = x == 0 ? 1 : std::sin(x) / x;
-      const double w = 2 * std::numbers::pi * t / kLength;
-      return sinc * (0.42 - 0.5 * std::cos(w) + 0.08 * std::cos(2 * w));
-    };
-    // The integral at every 256th of a frame, by Simpson's rule.
-    constexpr size_t kPoints = Sn76489::kStepFrames * kStepPhases;
-    constexpr double kWidth = 1.0 / kStepPhases;
-    std::vector<double> integral(kPoints + 1, 0.0);
-    for (size_t i = 0; i < kPoints; ++i) {
-      const double t = static_cast<double>(i) * kWidth;
-      integral[i + 1] = integral[i] + (impulse(t) + 4 * impulse(t + kWidth / 2) + impulse(t + kWidth)) * kWidth / 6;
-    }
-    StepTable steps{};
-    for (size_t phase = 0; phase < kStepPhases; ++phase) {
-      for (size_t j = 0; j < Sn76489::kStepFrames; ++j) {
-        steps[phase][j] = integral[(j + 1) * kStepPhases - phase] / integral[kPoints] - 1;
-      }
-    }
-    return steps;
-  }();
-  return table;
-}
+FrameMoment MomentAt(uint64_t us) { return FrameMoment::OfTick(us, 1'000'000, Mixer::kSampleRate); }
 
 }  // namespace
 
@@ -92,13 +54,12 @@ const Sn76489::Make& Sn76489::MakeOf(Profile profile) {
 Sn76489::Sn76489(Profile profile, const Clock& clock, SystemControlPort& controlPort, Mixer& mixer)
     : clock_(clock),
       controlPort_(controlPort),
-      mixer_(mixer),
       followsMultiplexer_(profile == Profile::pcjr),
       make_(MakeOf(profile)),
       noise_(make_.reset),
       now_(clock.Now()),
       heard_(Heard()),
-      next_(Mixer::FrameAt(now_)) {
+      steps_(mixer, kCornerHz) {
   const uint64_t tick = TickAt(now_);
   for (Tone& tone : tones_) tone.next = tick + Period(tone);
   noiseNext_ = tick + NoisePeriod();
@@ -136,7 +97,7 @@ int32_t Sn76489::Level() const {
 void Sn76489::Out(uint16_t, uint8_t value) {
   RenderUntil(clock_.Now());
   Write(value);
-  Step(PositionAt(now_));
+  Step(MomentAt(now_));
 }
 
 void Sn76489::Write(uint8_t value) {
@@ -182,7 +143,7 @@ void Sn76489::RenderUntil(uint64_t us) {
   // The multiplexer changes its source only after its watchers have rendered: that is when it switched.
   if (Heard() != heard_) {
     heard_ = !heard_;
-    Step(PositionAt(now_));
+    Step(MomentAt(now_));
   }
   const uint64_t end = TickAt(us);
   for (;;) {
@@ -201,54 +162,12 @@ void Sn76489::RenderUntil(uint64_t us) {
       ShiftNoise();
       noiseNext_ += NoisePeriod();
     }
-    Step(PositionOfTick(tick));
+    Step(MomentOfTick(tick));
   }
   now_ = us;
-  Emit(Mixer::FrameAt(us));
-  Flush();
+  steps_.Render(Mixer::FrameAt(us));
 }
 
-void Sn76489::Step(uint64_t at) {
-  const int32_t level = Level();
-  if (level == level_) return;
-  // A step affects the frames after the one it comes in.
-  const uint64_t first = at / kStepPhases + 1;
-  Emit(first);
-  const double rise = level - level_;
-  level_ = level;
-  if (!mixer_.Listening()) return;
-  const std::array<double, kStepFrames>& step = Steps()[at % kStepPhases];
-  for (size_t j = 0; j < kStepFrames; ++j) settling_[(first + j) % kStepFrames] += rise * step[j];
-}
-
-void Sn76489::Emit(uint64_t end) {
-  if (end <= next_) return;
-  if (!mixer_.Listening()) {
-    // Nothing to render: when someone listens again, the sound starts from a settled silence.
-    next_ = end;
-    settling_.fill(0);
-    dcInput_ = kScale * level_;
-    dcOutput_ = 0;
-    return;
-  }
-  for (; next_ < end; ++next_) {
-    double& settling = settling_[next_ % kStepFrames];
-    const double input = kScale * (level_ + settling);
-    settling = 0;
-    double output = input - dcInput_ + kDcPole * dcOutput_;
-    if (std::abs(output) < kSilent) output = 0;
-    dcInput_ = input;
-    dcOutput_ = output;
-    if (batched_ == 0) batchFirst_ = next_;
-    batch_[batched_++] = {static_cast<float>(output), static_cast<float>(output)};
-    if (batched_ == kBatch) Flush();
-  }
-}
-
-void Sn76489::Flush() {
-  if (batched_ == 0) return;
-  mixer_.Add(batchFirst_, std::span<const StereoFrame>(batch_).first(batched_));
-  batched_ = 0;
-}
+void Sn76489::Step(FrameMoment at) { steps_.Step(at, {kScale * static_cast<float>(Level())}); }
 
 }  // namespace pc

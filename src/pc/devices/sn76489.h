@@ -5,6 +5,7 @@
 
 #include "pc/bus.h"
 #include "pc/clock.h"
+#include "pc/devices/band_limited_steps.h"
 #include "pc/devices/system_control_port.h"
 #include "pc/mixer.h"
 #include "pc/profile.h"
@@ -28,8 +29,6 @@ class Sn76489 : public Device, public SoundSource {
  public:
   static constexpr uint16_t kPort = 0xC0;
   static constexpr uint16_t kLastMirror = 0xC7;
-  // How many frames a step of the output takes to settle; the sound lags the chip by half of them.
-  static constexpr size_t kStepFrames = 16;
 
   // The chip of the profile's board; it watches `controlPort` for the multiplexer.
   Sn76489(Profile profile, const Clock& clock, SystemControlPort& controlPort, Mixer& mixer);
@@ -67,18 +66,11 @@ class Sn76489 : public Device, public SoundSource {
   void ShiftNoise();
   // Brings an ultrasonic tone's flip-flop up to `tick`, before its divider changes.
   static void CatchUp(Tone& tone, uint64_t tick);
-  // The output moves to the channels' present level at `at`, in 256ths of a frame: a band-limited step when it
-  // differs.
-  void Step(uint64_t at);
-  // Renders the frames before `end` from the level and the steps still settling.
-  void Emit(uint64_t end);
-  void Flush();  // hands the batch to the mixer
-
-  static constexpr size_t kBatch = 512;  // frames handed to the mixer at once
+  // The output moves to the channels' present level at moment `at`.
+  void Step(FrameMoment at);
 
   const Clock& clock_;
   const SystemControlPort& controlPort_;
-  Mixer& mixer_;
   const bool followsMultiplexer_;
   const Make& make_;
 
@@ -91,14 +83,7 @@ class Sn76489 : public Device, public SoundSource {
 
   uint64_t now_;  // emulated time rendered up to
   bool heard_;
-  int32_t level_ = 0;
-  uint64_t next_;  // the next frame to render
-  std::array<double, kStepFrames> settling_{};  // the steps' distance from their level, frames next_ on
-  double dcInput_ = 0;
-  double dcOutput_ = 0;
-  std::array<StereoFrame, kBatch> batch_{};
-  uint64_t batchFirst_ = 0;
-  size_t batched_ = 0;
+  BandLimitedSteps<1> steps_;
 };
 
 }  // namespace pc

@@ -207,7 +207,7 @@ TEST_F(Sn76489Test, TheNoiseChannelShiftsAtItsRatesAndPeriodicNoiseRepeatsEveryF
 // From a reset, white noise at 2048 clocks a shift, the output bit after each shift, read off the sound's steps.
 std::string WhiteNoiseBits(std::span<const float> sound, double resetFrame, bool firstBit, size_t count) {
   const double framesPerShift = 2048 / kChipClock * pc::Mixer::kSampleRate;
-  const double delay = pc::Sn76489::kStepFrames / 2.0;
+  const double delay = pc::BandLimitedSteps<1>::kDelay;
   std::string bits;
   bool bit = firstBit;
   double from = resetFrame + delay;
@@ -242,7 +242,7 @@ TEST_F(Sn76489Test, WhiteNoiseFollowsEachMakesTaps) {
 
 TEST_F(Sn76489Test, TheTiResetsItsNoiseOnEveryWriteAndTheNcrOnlyWhenTheKindChanges) {
   const double framesPerShift = 512 / kChipClock * pc::Mixer::kSampleRate;
-  const double delay = pc::Sn76489::kStepFrames / 2.0;
+  const double delay = pc::BandLimitedSteps<1>::kDelay;
   for (const pc::Profile profile : {pc::Profile::pcjr, pc::Profile::tandy1000}) {
     Start(profile);
     Write({0xE0, 0xF0});
@@ -338,7 +338,7 @@ TEST_F(Sn76489Test, ThePcjrsMultiplexerSwitchesTheChipAtTheMomentItIsSet) {
   Wait(100 * kMs);
   const std::vector<Edge> edges = Edges(Sound(0, Now()), 0.05);
   ASSERT_EQ(edges.size(), 2u);
-  const double delay = pc::Sn76489::kStepFrames / 2.0;
+  const double delay = pc::BandLimitedSteps<1>::kDelay;
   EXPECT_TRUE(edges[0].up);
   EXPECT_NEAR(edges[0].frame, static_cast<double>(in) * kFramesPerUs + delay, 1.0);
   EXPECT_FALSE(edges[1].up);
