@@ -19,12 +19,16 @@ constexpr uint8_t kFirstKeyOn = 0xB0;
 constexpr uint8_t kLastKeyOn = 0xBD;
 
 // One FM voice of the game's instrument at its loudest has an RMS of about 2260 in the core's output; it is
-// brought to 0.2, as loud as the other devices play a tone.
-constexpr float kGain = 0.2f / 2260;
+// brought to 0.15, a little below the 0.2 of a tone on the other devices: its half-sine waveforms start every
+// note with an offset that the AC coupling takes a moment to remove, and two voices starting together at 0.2
+// would go past full scale.
+constexpr float kGain = 0.15f / 2260;
 // The corner of the card's AC coupling.
 constexpr double kCornerHz = 7.6;
 
 constexpr size_t kChunk = 512;
+// How long after the last note is let go the synthesis still runs: the instrument's release is long over then.
+constexpr uint64_t kQuietFrames = Mixer::kSampleRate;
 
 }  // namespace
 
@@ -104,8 +108,19 @@ void Opl2::WriteSynthesis(uint8_t value) {
   RenderUntil(clock_.Now());
   // An OPL2 plays sines unless register 1's bit 5 lets the waveform registers choose.
   if (address_ >= kFirstWaveform && (registers_[kRegisterWaveformEnable] & 0x20) == 0) value = 0;
+  const bool wasSounding = Sounding();
   registers_[address_] = value;
+  if (wasSounding && !Sounding()) quietSince_ = frame_;
   if (synthesis_) synthesis_->write(address_, value);
+}
+
+bool Opl2::Sounding() const {
+  for (size_t reg = kFirstKeyOn; reg < kFirstKeyOn + 9; ++reg) {
+    if ((registers_[reg] & 0x20) != 0) return true;
+  }
+  // The rhythm section plays while its bit is set and any of its five instruments is struck.
+  const uint8_t rhythm = registers_[kLastKeyOn];
+  return (rhythm & 0x20) != 0 && (rhythm & 0x1F) != 0;
 }
 
 void Opl2::StartSynthesis() {
@@ -121,11 +136,18 @@ void Opl2::StartSynthesis() {
 void Opl2::RenderUntil(uint64_t us) {
   const uint64_t end = Mixer::FrameAt(us);
   if (end <= frame_) return;
-  if (!mixer_.Listening()) {
+  const bool quiet = !Sounding() && end > quietSince_ + kQuietFrames;
+  if (!mixer_.Listening() || (quiet && frame_ >= quietSince_ + kQuietFrames)) {
     // A fresh synthesis starts from silence.
     synthesis_.reset();
     output_.Restart(end, {0});
     frame_ = end;
+    return;
+  }
+  if (quiet) {
+    // The last of the note's release, then nothing until the next one.
+    RenderUntil(static_cast<uint64_t>((quietSince_ + kQuietFrames) * 1'000'000 / Mixer::kSampleRate) + 1);
+    RenderUntil(us);
     return;
   }
   if (!synthesis_) StartSynthesis();

@@ -16,7 +16,8 @@ namespace pc {
 // The Adlib's YM3812 (OPL2). Its base port takes a register number and reads the status, the port after it
 // takes the register's value and reads FFh. The two timers and the status register are modelled here on the
 // emulated clock, so a program that waits for a timer by reading the status finds the card; the FM synthesis is
-// adplug's Nuked core, fed every write at its emulated time, and it only runs while someone listens.
+// adplug's Nuked core, fed every write at its emulated time, and it only runs while someone listens and for a
+// second after the last note was let go.
 class Opl2 : public Device, public SoundSource {
  public:
   // Answers ports `base` and `base` + 1 of `bus`.
@@ -52,6 +53,8 @@ class Opl2 : public Device, public SoundSource {
   void WriteSynthesis(uint8_t value);
   // Makes the synthesis afresh, in the state the registers give, when someone starts listening.
   void StartSynthesis();
+  // Whether any channel or rhythm instrument is keyed on.
+  bool Sounding() const;
 
   uint16_t base_;
   const Clock& clock_;
@@ -63,6 +66,7 @@ class Opl2 : public Device, public SoundSource {
   std::array<uint8_t, 256> registers_{};
   std::unique_ptr<CNemuopl> synthesis_;  // only while someone listens
   uint64_t frame_ = 0;                   // the next frame to render
+  uint64_t quietSince_ = 0;              // the frame from which no note has been keyed on
   // The card's output, AC coupled: the offset of a held note (the half-sine waveforms have one) does not reach
   // the speakers, which leaves three voices the room they need.
   BandLimitedSteps<1> output_;

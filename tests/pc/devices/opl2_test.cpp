@@ -252,8 +252,8 @@ TEST_F(Opl2Test, TheInstrumentSoundsAtTheChannelsPitchAndAsLoudAsTheOtherDevices
     const Spectrum spectrum(left);
     EXPECT_NEAR(spectrum.Partial(50, 1.5 * f), f, f * 0.002) << name;
     EXPECT_NEAR(spectrum.Partial(1.5 * f, 2.5 * f), 2 * f, 2 * f * 0.002) << name;
-    EXPECT_GE(Rms(left), 0.15) << name;
-    EXPECT_LE(Rms(left), 0.25) << name;
+    EXPECT_GE(Rms(left), 0.12) << name;
+    EXPECT_LE(Rms(left), 0.18) << name;
     EXPECT_EQ(Right(held), left) << name << ": the card has one output";
   }
 }
@@ -286,6 +286,55 @@ TEST_F(Opl2Test, ANoteStartsAtItsWriteAndFadesIntoSilenceWithoutAClick) {
   EXPECT_LT(LargestStep(Left(recording.Between(off + 10'000, off + 400'000))), 0.001) << "the tone is over";
   const std::vector<float> after = Left(recording.Between(off + 400'000, off + 650'000));
   EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float s) { return s == 0; })) << "silence is silence";
+}
+
+TEST_F(Opl2Test, TwoVoicesStartedTogetherAndAThirdAlreadySoundingStayBelowFullScale) {
+  SoundRecording recording(Boot());
+  Run([&] {
+    LoadInstrument();
+    for (uint8_t channel = 1; channel < 3; ++channel) {
+      for (size_t i = 0; i < kInstrument.size(); ++i) {
+        WriteRegister(static_cast<uint8_t>(kInstrumentRegisters[i] + channel), kInstrument[i]);
+      }
+    }
+    // The game's loudest moments: the start tune's two voices starting a note in the same step, or a dot (556
+    // Hz) and an extra life (334 Hz) starting together over the siren (440 Hz).
+    constexpr std::array<uint16_t, 3> FNUMS{293, 370, 222};
+    const auto keyOn = [&](uint8_t channel) {
+      WriteRegister(static_cast<uint8_t>(0xA0 + channel), static_cast<uint8_t>(FNUMS[channel] & 0xFF));
+      WriteRegister(static_cast<uint8_t>(0xB0 + channel), static_cast<uint8_t>(0x34 | FNUMS[channel] >> 8));
+    };
+    keyOn(0);
+    PlayUntil(recording, 300'000);
+    keyOn(1);
+    keyOn(2);
+    PlayUntil(recording, 800'000);
+  });
+  EXPECT_LT(Peak(Left(recording.frames)), 1.0);
+}
+
+TEST_F(Opl2Test, ASecondAfterTheLastNoteTheCardRestsAndTheNextNoteSoundsAsEver) {
+  const auto play = [this](uint64_t pause) {
+    SoundRecording recording(Boot());
+    uint64_t on = 0;
+    Run([&] {
+      LoadInstrument();
+      KeyOn(293, 5);
+      PlayUntil(recording, 100'000);
+      KeyOff();
+      PlayUntil(recording, 100'000 + pause);
+      on = machine().clock().Now();
+      KeyOn(293, 5);
+      PlayUntil(recording, on + 300'000);
+    });
+    return Left(recording.Between(on, on + 300'000));
+  };
+  // After a pause long enough for the card to rest, the note is the one a short pause gives, but for the
+  // slow vibrato's place.
+  const std::vector<float> afterRest = play(3'000'000);
+  const std::vector<float> afterPause = play(200'000);
+  EXPECT_NEAR(Rms(afterRest), Rms(afterPause), 0.01);
+  EXPECT_NEAR(Spectrum(afterRest).Partial(50, 600), Spectrum(afterPause).Partial(50, 600), 1);
 }
 
 TEST_F(Opl2Test, TheSoundIsTheSameHoweverOftenItIsRendered) {
@@ -333,7 +382,7 @@ TEST_F(Opl2Test, ListeningThatStartsDuringANoteHearsIt) {
     heard = Left(recording.Between(on + 150'000, on + 400'000));
   });
   EXPECT_NEAR(Spectrum(heard).Partial(50, 600), ChannelFrequency(293, 5), 1);
-  EXPECT_GE(Rms(heard), 0.15);
+  EXPECT_GE(Rms(heard), 0.12);
 }
 
 TEST_F(Opl2Test, WithoutTheWaveformSelectEveryOperatorIsASine) {
