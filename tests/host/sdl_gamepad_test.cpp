@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "host/sdl/sdl_host.h"
+#include "host/terminal/terminal_host.h"
+#include "pc/machine.h"
+#include "services/joystick.h"
 
 namespace host {
 namespace {
@@ -201,6 +207,158 @@ TEST(Gamepad, IsLookedForWhereTheGameIsShownUnlessTheJoystickIsRefusedOrScripted
     EXPECT_EQ(OpensGamepad(options, c.shown), c.opens) << int(c.shown) << " " << int(c.joystick) << " " << c.stickWords;
   }
 }
+
+// The hosts with a pad, on the real clock, as a person plays.
+struct HostKind {
+  std::string name;
+  std::function<std::unique_ptr<pc::Host>(pc::Machine&, const Options&, SdlLibrary&, SdlGamepad&)> make;
+};
+
+bool AWindowIsOpen() {
+  for (uint32_t id = 1; id < 64; ++id) {
+    if (SDL_GetWindowFromID(id) != nullptr) return true;
+  }
+  return false;
+}
+
+void PrintTo(const HostKind& kind, std::ostream* out) { *out << kind.name; }
+
+class PadHostTest : public SdlGamepadTest, public ::testing::WithParamInterface<HostKind> {
+ protected:
+  void SetUp() override {
+    SdlGamepadTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_EQ(sdl->StartVideo(), "");
+  }
+  void TearDown() override {
+    machine.SetHost(nullptr);
+    host.reset();
+    pad.reset();
+    SdlGamepadTest::TearDown();
+  }
+
+  void Start(const Options& options = {}) {
+    pad.emplace(*sdl);
+    host = GetParam().make(machine, options, *sdl, *pad);
+    machine.SetHost(host.get());
+  }
+
+  void RunFor(uint64_t ms) {
+    const uint64_t end = machine.clock().Now() + ms * 1000;
+    while (machine.clock().Now() < end) machine.Idle();
+  }
+
+  pc::Sticks Port() { return machine.gamePort().Get(); }
+  // The host takes its input now, as it does at the start of every sleep; on the fast clock of the quit no
+  // sleep comes.
+  void TakeInput() const { host->Sleep(std::chrono::microseconds(0)); }
+
+  // Nothing here touches a file or the console.
+  pc::Machine machine{[] {
+    pc::MachineOptions options;
+    options.profile = pc::Profile::cga;
+    options.clock = pc::ClockMode::real;
+    return options;
+  }()};
+  std::optional<SdlGamepad> pad;
+  std::unique_ptr<pc::Host> host;
+};
+
+TEST_P(PadHostTest, ThePadIsTheJoystickOnTheGamePortAsItComesMovesAndGoes) {
+  Start();
+  EXPECT_EQ(Port(), pc::Sticks{});
+  VirtualPad virtualPad;
+  RunFor(20);
+  EXPECT_EQ(Port(), Rest()) << "plugged in after the start";
+  virtualPad.Set(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  virtualPad.Set(SDL_CONTROLLER_BUTTON_B, true);
+  // A move ends a sleep, however long, and is on the port when it does.
+  host->Sleep(std::chrono::hours(1));
+  pc::Sticks expected = WithAxis(0, 1.0);
+  expected.buttons[1] = true;
+  EXPECT_EQ(Port(), expected);
+  // With nothing moving, a sleep is short enough for the pad to be read in it.
+  host->Sleep(std::chrono::hours(1));
+  virtualPad.Unplug();
+  RunFor(20);
+  EXPECT_EQ(Port(), pc::Sticks{}) << "pulled out";
+}
+
+TEST_P(PadHostTest, AButtonLetGoWhileTheProgramWaitsForTheButtonsIsSeen) {
+  const VirtualPad virtualPad;
+  virtualPad.Set(SDL_CONTROLLER_BUTTON_A, true);
+  Start();
+  RunFor(20);
+  ASSERT_TRUE(Port().buttons[0]);
+  // The wait reads the port and nothing else; a button that stayed down for the program would hold it for good,
+  // so the test lets go of the port itself after a while, and notes it.
+  const uint64_t start = machine.clock().Now();
+  machine.At(start + 10'000, [&] { virtualPad.Set(SDL_CONTROLLER_BUTTON_A, false); });
+  bool heldForGood = false;
+  machine.At(start + 5'000'000, [&] {
+    heldForGood = true;
+    machine.gamePort().Set(Rest());
+  });
+  InitJoystickPort();
+  WaitJoystickButtonsUp();
+  EXPECT_FALSE(heldForGood) << "the release never reached the game port";
+  EXPECT_FALSE(Port().buttons[0]);
+}
+
+TEST_P(PadHostTest, AfterTheQuitThePadsButtonsStayUpAndItsSticksStillMove) {
+  const VirtualPad virtualPad;
+  virtualPad.Set(SDL_CONTROLLER_BUTTON_A, true);
+  Options options;
+  options.quitAfterMs = machine.clock().Now() / 1000 + 20;
+  Start(options);
+  EXPECT_TRUE(Port().buttons[0]);
+  RunFor(50);
+  ASSERT_EQ(machine.clock().Mode(), pc::ClockMode::fast) << "quitting";
+  EXPECT_FALSE(Port().buttons[0]) << "held down through the quit";
+  virtualPad.Set(SDL_CONTROLLER_BUTTON_A, false);
+  TakeInput();
+  virtualPad.Set(SDL_CONTROLLER_BUTTON_A, true);
+  virtualPad.Set(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  TakeInput();
+  EXPECT_EQ(Port(), WithAxis(1, -1.0)) << "pressed again after the quit";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryHostWithSdl, PadHostTest,
+    ::testing::Values(
+        HostKind{"window", [](pc::Machine& machine, const Options& options, SdlLibrary& sdl,
+                              SdlGamepad& pad) -> std::unique_ptr<pc::Host> {
+                   // Character rows of two lines, as the game makes them: the picture, which the window shows.
+                   pc::OutWord(0x3D4, 0x0109);
+                   // SDL gives a pad's presses to the window that has the focus, which no window has on SDL's
+                   // dummy video.
+                   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+                   auto host = std::make_unique<SdlHost>(machine, machine.display(), options, "zuba", sdl, &pad);
+                   host->Poll();
+                   EXPECT_TRUE(AWindowIsOpen());
+                   return host;
+                 }},
+        HostKind{"console of the window host",
+                 [](pc::Machine& machine, const Options& options, SdlLibrary& sdl,
+                    SdlGamepad& pad) -> std::unique_ptr<pc::Host> {
+                   // Without a picture there is no window: the pad is read all the same.
+                   return std::make_unique<SdlHost>(machine, machine.display(), options, "zuba", sdl, &pad);
+                 }},
+        HostKind{"terminal", [](pc::Machine& machine, const Options& options, SdlLibrary&,
+                                SdlGamepad& pad) -> std::unique_ptr<pc::Host> {
+                   // No terminal at either end: the pad is all its input.
+                   return std::make_unique<TerminalHost>(machine, machine.display(), options, "zuba",
+                                                         TerminalSetup{.colors = ColorMode::palette16,
+                                                                       .askForSynchronizedOutput = false,
+                                                                       .input = -1,
+                                                                       .output = -1,
+                                                                       .pad = &pad});
+                 }}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      std::ranges::replace(name, ' ', '_');
+      return name;
+    });
 
 }  // namespace
 }  // namespace host
