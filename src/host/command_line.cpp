@@ -290,7 +290,8 @@ constexpr std::array kHostOptions{
                  return {};
                }},
     HostOption{"--joystick", "auto|none",
-               "auto: the joystick that the script's stick words move; none: no joystick, whatever the script says",
+               "auto: moved by the script's stick words when there are any, else the first gamepad, where the "
+               "game is shown; none: no joystick, whatever the script or a pad does",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
                  if (value != "auto" && value != "none") return Refuse(argument, "the joystick is auto or none");
                  options.joystick = value == "auto" ? Joystick::automatic : Joystick::none;
@@ -466,7 +467,8 @@ std::string HostHelp(std::string_view program) {
          "game is asked to end one second after the last scripted key or screenshot. Ctrl+C ends it the\n"
          "orderly way too. In the window, Alt+Enter or F11 switches to full screen and F12 saves a screenshot\n"
          "in the game directory. The sound plays on the real clock only: the fast clock races through it, and\n"
-         "only --wav keeps it then.\n";
+         "only --wav keeps it then. A gamepad's left stick (or d-pad) with A and B is joystick A, its right\n"
+         "stick with X and Y joystick B.\n";
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "host/command_line.h"
 #include "host/headless/headless_host.h"
 #include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_gamepad.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_library.h"
 #include "host/session.h"
@@ -112,6 +113,10 @@ int Run(int argc, char** argv, const Program& program) {
     }
   }
 
+  std::optional<SdlGamepad> pad;
+  if (OpensGamepad(options, *video)) pad.emplace(sdl);
+  SdlGamepad* const padInUse = pad ? &*pad : nullptr;
+
   std::optional<TerminalConsole> terminalConsole;
   if (surroundings.outputIsTerminal) terminalConsole.emplace(STDOUT_FILENO);
   pc::Machine machine({
@@ -127,14 +132,15 @@ int Run(int argc, char** argv, const Program& program) {
   std::unique_ptr<pc::Host> host;
   switch (*video) {
     case Video::sdl:
-      host = std::make_unique<SdlHost>(machine, machine.display(), options, program.name, sdl);
+      host = std::make_unique<SdlHost>(machine, machine.display(), options, program.name, sdl, padInUse);
       break;
     case Video::terminal: {
       const std::string_view term = Environment("TERM");
       host = std::make_unique<TerminalHost>(
           machine, machine.display(), options, program.name,
           TerminalSetup{.colors = options.colors.value_or(DetectColorMode(Environment("COLORTERM"), term)),
-                        .askForSynchronizedOutput = term != "linux" && term != "dumb"});
+                        .askForSynchronizedOutput = term != "linux" && term != "dumb",
+                        .pad = padInUse});
       break;
     }
     case Video::none:

@@ -59,6 +59,12 @@ void Session::Quit() {
   PressEscape();
 }
 
+void Session::FromPad(const pc::Sticks& sticks) {
+  pc::Sticks onPort = sticks;
+  if (quitting_) onPort.buttons = {};
+  machine_.gamePort().Set(onPort);
+}
+
 // A joystick pulled out comes back at rest with the next stick word, before that word moves it.
 void Session::MoveStick(const ScriptedStick& move) {
   if (quitting_) return;

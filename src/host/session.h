@@ -13,8 +13,9 @@
 namespace host {
 
 // What every host does around the program: presses the scripted keys and moves the scripted joystick at their
-// times, saves the screenshots asked for, and ends the program the orderly way when asked to (by --quit-after, a
-// signal, or the host itself). A script with stick words has its joystick plugged in from the start, at rest.
+// times, puts a gamepad's sticks on the game port, saves the screenshots asked for, and ends the program the
+// orderly way when asked to (by --quit-after, a signal, or the host itself). A script with stick words has its
+// joystick plugged in from the start, at rest.
 class Session {
  public:
   // `program` names the program in messages.
@@ -25,6 +26,9 @@ class Session {
   // a game by them.
   void Quit();
   bool Quitting() const { return quitting_; }
+
+  // Puts the sticks of a gamepad on the game port, as they are now; after the quit its buttons stay up.
+  void FromPad(const pc::Sticks& sticks);
 
   // Emulated time of the last scripted key or screenshot, 0 without any.
   uint64_t LastScriptedMs() const { return lastScriptedMs_; }

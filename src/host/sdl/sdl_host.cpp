@@ -60,14 +60,16 @@ bool RenderNodeThere() {
 }  // namespace
 
 SdlHost::SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-                 SdlLibrary&)
+                 SdlLibrary&, SdlGamepad* pad)
     : machine_(machine),
       display_(display),
       session_(machine, options, program),
       title_(program),
       tty_(STDIN_FILENO, STDOUT_FILENO),
       terminalKeys_(tty_.RawInput() ? STDIN_FILENO : -1),
+      pad_(pad),
       pacer_(FrameTimeOf(kFallbackRefreshRate)) {
+  if (pad_ != nullptr) session_.FromPad(pad_->Sticks());
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
     windowSize_ = StartingWindowSize(desktop.w, desktop.h);
@@ -91,6 +93,7 @@ void SdlHost::Poll() {
 void SdlHost::Sleep(std::chrono::microseconds duration) {
   // What came while the program was busy ends the sleep before it begins.
   if (TakeInput()) return;
+  duration = SdlGamepad::LongestSleep(pad_, duration);
   if (!window_) {
     terminalKeys_.Wait(duration);
     return;
@@ -156,14 +159,16 @@ bool SdlHost::Handle(const SDL_Event& event) {
       return !typed.empty();
     }
     default:
-      return false;
+      if (pad_ == nullptr || !pad_->Handle(event)) return false;
+      session_.FromPad(pad_->Sticks());
+      return true;
   }
 }
 
 bool SdlHost::TakeInput() {
   nextInput_ = steady_clock::now() + kInputInterval;
   bool taken = TakeTerminalKeys();
-  if (window_) {
+  if (window_ || pad_ != nullptr) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) taken = Handle(event) || taken;
   }

@@ -12,6 +12,7 @@
 
 #include "host/frame_pacer.h"
 #include "host/sdl/scaling.h"
+#include "host/sdl/sdl_gamepad.h"
 #include "host/sdl/sdl_library.h"
 #include "host/session.h"
 #include "host/terminal/terminal_keyboard.h"
@@ -25,11 +26,12 @@ namespace host {
 // shape, sharp at any size, and only when the picture has changed. With a graphics card the card scales it;
 // without one the host scales only the parts that changed into the window's own surface and sends just those.
 // The keys pressed in the window go to the game; while there is no window (the console lines are on the
-// terminal then) the keys come from the terminal, when there is one. SDL's video must have started.
+// terminal then) the keys come from the terminal, when there is one. The gamepad, when there is one, is the
+// joystick with or without a window. SDL's video must have started.
 class SdlHost : public pc::Host {
  public:
   SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-          SdlLibrary& sdl);
+          SdlLibrary& sdl, SdlGamepad* pad = nullptr);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -39,7 +41,7 @@ class SdlHost : public pc::Host {
 
   static constexpr int kFallbackRefreshRate = 60;  // Hz, for a screen that does not say
   static constexpr int kLargestTexture = 8192;     // pixels a side, for a renderer that does not say
-  // How often the keys and the window's events are looked at while the program runs without sleeping: every
+  // How often the keys and SDL's events are looked at while the program runs without sleeping: every
   // look costs system calls, and the machine polls the host a thousand times a second and more. Every sleep
   // looks at them, and a key ends it.
   static constexpr auto kInputInterval = std::chrono::milliseconds(8);
@@ -56,9 +58,11 @@ class SdlHost : public pc::Host {
   };
   using Texture = std::unique_ptr<SDL_Texture, DestroyTexture>;
 
-  // Answers whether the event pressed a key, asked for the end or needs the window drawn: a sleep is over then.
+  // Answers whether the event pressed a key, moved the gamepad, asked for the end or needs the window drawn: a
+  // sleep is over then.
   bool Handle(const SDL_Event& event);
-  // Takes the keys and the window's events that have come; answers whether any of them ends a sleep.
+  // Takes the keys, the window's events and the gamepad's that have come; answers whether any of them ends a
+  // sleep.
   bool TakeInput();
   bool TakeTerminalKeys();
   void OpenWindow();
@@ -85,6 +89,7 @@ class SdlHost : public pc::Host {
   std::string title_;
   Tty tty_;
   TerminalKeyboard terminalKeys_;
+  SdlGamepad* pad_;
   FramePacer pacer_;
   std::chrono::steady_clock::time_point nextInput_{};
 

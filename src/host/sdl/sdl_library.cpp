@@ -79,4 +79,6 @@ SdlLibrary::AudioDevice SdlLibrary::OpenAudio(const SDL_AudioSpec& wanted) {
   return {id, {}};
 }
 
+bool SdlLibrary::StartGameControllers() { return SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+
 }  // namespace host

@@ -7,8 +7,8 @@
 namespace host {
 
 // SDL itself, for as long as this lives. Its parts start on demand and apart from each other: the window's
-// video, and the audio device, which a game in the terminal plays its sound on too. SDL ends with this, after
-// everything that used it.
+// video, the audio device and the game controllers, which a game in the terminal uses too. SDL ends with this,
+// after everything that used it.
 class SdlLibrary {
  public:
   SdlLibrary();
@@ -28,6 +28,10 @@ class SdlLibrary {
   // Starts SDL's audio and opens its default device, paused, for frames of the form `wanted`; SDL converts them
   // to whatever the device takes.
   AudioDevice OpenAudio(const SDL_AudioSpec& wanted);
+
+  // Starts SDL's game controllers, and the joysticks and events beneath them; they need no window. Answers
+  // whether they run.
+  bool StartGameControllers();
 };
 
 }  // namespace host

@@ -29,8 +29,10 @@ TerminalHost::TerminalHost(pc::Machine& machine, pc::Display& display, const Opt
       session_(machine, options, program),
       tty_(setup.input, setup.output),
       keyboard_(tty_.RawInput() ? setup.input : -1),
+      pad_(setup.pad),
       renderer_(setup.colors) {
   if (tty_.RawInput() && setup.askForSynchronizedOutput) tty_.Write(kAskForSynchronizedOutput);
+  if (pad_ != nullptr) session_.FromPad(pad_->Sticks());
 }
 
 void TerminalHost::Poll() {
@@ -40,6 +42,7 @@ void TerminalHost::Poll() {
     pacer_.Hurry();
   }
   TakeKeys();
+  TakePad();
   const bool picture = display_.ShowsPicture();
   if (picture != tty_.PictureShown()) {
     tty_.ShowPicture(picture);
@@ -50,8 +53,10 @@ void TerminalHost::Poll() {
 }
 
 void TerminalHost::Sleep(std::chrono::microseconds duration) {
+  // A move of the pad while the program was busy ends the sleep before it begins, as a key typed meanwhile does.
+  if (TakePad()) return;
   if (tty_.PictureShown()) duration = std::min(duration, pacer_.Wait(machine_.clock().Now(), steady_clock::now()));
-  keyboard_.Wait(duration);
+  keyboard_.Wait(SdlGamepad::LongestSleep(pad_, duration));
 }
 
 void TerminalHost::TakeKeys() {
@@ -59,6 +64,12 @@ void TerminalHost::TakeKeys() {
   keyboard_.Read(decoded);
   for (const uint16_t key : decoded.keys) machine_.keyboard().Push(key);
   if (decoded.synchronizedOutput) synchronized_ = *decoded.synchronizedOutput;
+}
+
+bool TerminalHost::TakePad() {
+  if (pad_ == nullptr || !pad_->Pump()) return false;
+  session_.FromPad(pad_->Sticks());
+  return true;
 }
 
 void TerminalHost::Draw() {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/frame_pacer.h"
+#include "host/sdl/sdl_gamepad.h"
 #include "host/session.h"
 #include "host/terminal/colors.h"
 #include "host/terminal/half_block_renderer.h"
@@ -24,10 +25,12 @@ struct TerminalSetup {
   bool askForSynchronizedOutput = true;  // whether the terminal can be asked (the Linux console cannot)
   int input = STDIN_FILENO;
   int output = STDOUT_FILENO;
+  SdlGamepad* pad = nullptr;  // the gamepad that is the joystick, when there is one
 };
 
 // Shows the picture of `display` in the terminal as half blocks, on the alternate screen while the display
-// shows it, and takes the keys from the terminal. The console lines go to the normal screen, as ever.
+// shows it, and takes the keys from the terminal and the sticks from the gamepad. The console lines go to the
+// normal screen, as ever.
 class TerminalHost : public pc::Host {
  public:
   TerminalHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
@@ -41,6 +44,8 @@ class TerminalHost : public pc::Host {
 
  private:
   void TakeKeys();
+  // Answers whether the gamepad's sticks have moved.
+  bool TakePad();
   void Draw();
 
   pc::Machine& machine_;
@@ -48,6 +53,7 @@ class TerminalHost : public pc::Host {
   Session session_;
   Tty tty_;
   TerminalKeyboard keyboard_;
+  SdlGamepad* pad_;
   HalfBlockRenderer renderer_;
   FramePacer pacer_{kShortestFrame};
   pc::PictureGrid grid_;
