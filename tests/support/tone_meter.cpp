@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace test {
 
@@ -37,6 +38,61 @@ double Peak(std::span<const float> samples) {
   double peak = 0;
   for (const float sample : samples) peak = std::max(peak, std::abs(static_cast<double>(sample)));
   return peak;
+}
+
+Spectrum::Spectrum(std::span<const float> samples)
+    : bin_(pc::Mixer::kSampleRate / static_cast<double>(samples.size())) {
+  const double last = static_cast<double>(samples.size() - 1);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    windowed_.push_back(samples[i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / last)));
+  }
+}
+
+double Spectrum::Power(double frequency) const {
+  const double coefficient = 2 * std::cos(2 * M_PI * frequency / pc::Mixer::kSampleRate);
+  double s1 = 0, s2 = 0;
+  for (const double x : windowed_) {
+    const double s = x + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+double Spectrum::BandPower(double low, double high) const {
+  double sum = 0;
+  for (double f = low; f <= high; f += bin_ / 4) sum += Power(f);
+  return sum;
+}
+
+double Spectrum::Partial(double low, double high) const {
+  double strongest = low, most = -1;
+  for (double f = low; f <= high; f += bin_) {
+    if (const double p = Power(f); p > most) {
+      most = p;
+      strongest = f;
+    }
+  }
+  double centre = strongest;
+  for (int pass = 0; pass < 2; ++pass) {
+    const double spread = 0.02 * centre + 12;
+    double sum = 0, weighted = 0;
+    for (double f = centre - spread; f <= centre + spread; f += bin_ / 4) {
+      const double p = Power(f);
+      sum += p;
+      weighted += p * f;
+    }
+    centre = weighted / sum;
+  }
+  return centre;
+}
+
+double LargestStep(std::span<const float> samples) {
+  double largest = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    largest = std::max(largest, std::abs(static_cast<double>(samples[i]) - samples[i - 1]));
+  }
+  return largest;
 }
 
 std::vector<float> Left(std::span<const pc::StereoFrame> frames) {

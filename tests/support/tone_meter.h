@@ -17,6 +17,27 @@ double ZeroCrossingFrequency(std::span<const float> samples, uint32_t rate = pc:
 double Rms(std::span<const float> samples);  // about the mean
 double Peak(std::span<const float> samples);  // the largest distance from 0
 
+// The spectrum of a stretch of sound under a Hann window, for the partials of tones with vibrato, whose
+// sidebands can be stronger than the partial itself.
+class Spectrum {
+ public:
+  explicit Spectrum(std::span<const float> samples);
+
+  double Power(double frequency) const;  // by Goertzel's recurrence
+  // The power of what lies between `low` and `high` Hz.
+  double BandPower(double low, double high) const;
+  // The frequency of the strongest partial between `low` and `high` Hz: the centre of the power of the band that
+  // its vibrato spreads it over.
+  double Partial(double low, double high) const;
+
+ private:
+  std::vector<double> windowed_;
+  double bin_;  // the spacing of the DFT's independent frequencies
+};
+
+// The largest step between two neighbouring samples: a click is a step larger than the tone's own.
+double LargestStep(std::span<const float> samples);
+
 // The left and the right halves of frames.
 std::vector<float> Left(std::span<const pc::StereoFrame> frames);
 std::vector<float> Right(std::span<const pc::StereoFrame> frames);
