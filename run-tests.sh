@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
-need_packages g++ cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev libgtest-dev python3
+need_packages g++ cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev librsvg2-bin libgtest-dev python3
 # The layers of the source: no arrow up, no two modules that include each other.
 python3 tools/check_includes.py
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZUBA_TESTS=ON -DZUBA_SANITIZE=ON -DZUBA_WERROR=ON >/dev/null
@@ -14,3 +14,5 @@ build-test/unit_tests --gtest_shuffle --gtest_brief=1
 build-test/tandy_tests --gtest_shuffle --gtest_brief=1
 # The data files, SCORES.DAT and the key script, damaged in a few hundred ways each, the same on every run.
 (cd build-test && ./fuzz_data_files)
+# The install, the .deb, the launchers, the metainfo and the manual pages.
+bash tools/check_package.sh

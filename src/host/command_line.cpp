@@ -261,7 +261,9 @@ constexpr std::array kHostOptions{
                                "the cards are none, or a list of adlib, adlib:388, cms and cms:210, cms:220 ... "
                                "cms:260, each once");
                }},
-    HostOption{"--dir", "DIR", "the DOS current directory: data files and SCORES.DAT (default: .)",
+    HostOption{"--dir", "DIR",
+               "the DOS current directory, one folder for the data files and SCORES.DAT (default: "
+               "$XDG_DATA_HOME/zuba, by default ~/.local/share/zuba, over the installed data files)",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
                  std::error_code error;
                  if (value.empty() || !std::filesystem::is_directory(value, error)) {
@@ -446,6 +448,25 @@ std::string Quoted(std::string_view text) {
     }
   }
   return quoted;
+}
+
+GameFolders DefaultGameFolders(const std::filesystem::path& program, std::string_view dataHome,
+                               std::string_view home) {
+  GameFolders folders{.user = "."};
+  if (std::filesystem::path(dataHome).is_absolute()) {
+    folders.user = std::filesystem::path(dataHome) / "zuba";
+  } else if (!home.empty()) {
+    folders.user = std::filesystem::path(home) / ".local/share/zuba";
+  }
+  for (const std::string_view beside : {ZUBA_DATA_FROM_PROGRAM, ZUBA_BUILD_DATA_FROM_PROGRAM}) {
+    const std::filesystem::path data = (program.parent_path() / beside).lexically_normal();
+    std::error_code error;
+    if (!program.empty() && std::filesystem::is_directory(data, error)) {
+      folders.data = data;
+      break;
+    }
+  }
+  return folders;
 }
 
 std::vector<std::string_view> HostOptionNames() {

@@ -67,7 +67,7 @@ struct Options {
   Audio audio = Audio::automatic;
   std::filesystem::path wav;                        // empty: no recording of the sound
   std::optional<std::vector<pc::SoundCard>> cards;  // unset: the machine's own
-  std::filesystem::path directory = ".";
+  std::filesystem::path directory;  // the one folder of --dir; empty: the default GameFolders
   uint32_t heapSize = 26624;
   std::optional<pc::Profile> machine;  // unset: the edition's own
   std::optional<pc::Profile> adapter;  // the display card of that machine; unset: the machine's own
@@ -100,6 +100,20 @@ inline constexpr uint64_t kLatestMs = std::numeric_limits<uint64_t>::max() / 100
 // `text` as the user typed it, fit to be quoted in a message: control bytes, DEL and bytes that are not UTF-8
 // are escaped (\n, \e, \x7f...), so the message stays one line and sets off nothing in a terminal.
 std::string Quoted(std::string_view text);
+
+// The two folders of the DOS current directory: the user's, where every file the program makes or writes goes
+// and where a file wins over the data folder's, laid over the folder of the game's data files (none when empty).
+struct GameFolders {
+  std::filesystem::path user{};
+  std::filesystem::path data{};
+  bool operator==(const GameFolders&) const = default;
+};
+
+// The folders of a run without --dir. The user's is "zuba" in XDG_DATA_HOME (`dataHome`, taken when it is an
+// absolute path), else in `home`/.local/share, else the working directory. The data folder is the installed one
+// that lies where the package puts it beside `program` (the path of the executable), else the build's beside it.
+GameFolders DefaultGameFolders(const std::filesystem::path& program, std::string_view dataHome,
+                               std::string_view home);
 
 // The names of the host options ("--video", ...), in the order --help lists them.
 std::vector<std::string_view> HostOptionNames();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,20 @@ int CannotWrite(const std::string& program, std::string_view option, const std::
   return kUsageError;
 }
 
+// The folders of the DOS directory: --dir's one folder, else the user's folder, made if it is not there yet, over
+// the data files installed beside the executable. None when the user's folder cannot be made, which is told.
+std::optional<GameFolders> FoldersFor(const Options& options, const std::string& program) {
+  if (!options.directory.empty()) return GameFolders{.user = options.directory};
+  std::error_code error;
+  const GameFolders folders = DefaultGameFolders(std::filesystem::read_symlink("/proc/self/exe", error),
+                                                 Environment("XDG_DATA_HOME"), Environment("HOME"));
+  std::filesystem::create_directories(folders.user, error);
+  if (!error) return folders;
+  std::fprintf(stderr, "%s: cannot make the game directory %s: %s\n", program.c_str(),
+               Quoted(folders.user.native()).c_str(), error.message().c_str());
+  return std::nullopt;
+}
+
 }  // namespace
 
 int Run(int argc, char** argv, const Program& program) {
@@ -80,6 +95,8 @@ int Run(int argc, char** argv, const Program& program) {
     std::printf("%s %s\n", name.c_str(), ZUBA_VERSION);
     return 0;
   }
+  const std::optional<GameFolders> folders = FoldersFor(options, name);
+  if (!folders) return HostFiles::kWriteFailed;
 
   const Surroundings surroundings{
       .displaySet = !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty() ||
@@ -122,7 +139,8 @@ int Run(int argc, char** argv, const Program& program) {
   pc::Machine machine({
       .profile = options.machine.value_or(program.defaultMachine),
       .clock = clock,
-      .directory = options.directory,
+      .directory = folders->user,
+      .dataDirectory = folders->data,
       .heapSize = options.heapSize,
       .commandTail = options.commandTail,
       .console = ConsoleSinkFor(terminalConsole),

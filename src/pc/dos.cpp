@@ -128,6 +128,52 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+// Everything in the file `from` appended to `to`.
+bool CopyContents(int from, int to) {
+  std::array<uint8_t, 8192> buffer{};
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buffer.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
+    at += n;
+  }
+}
+
+// A copy of the data file open on `from` made as `target`, as safely as a created file takes its place, and open
+// for reading and writing at the place where `from` was: its descriptor, or -1.
+int CopyInto(const std::filesystem::path& target, int from) {
+  const off_t place = ::lseek(from, 0, SEEK_CUR);
+  std::filesystem::path written;
+  const int fd = place < 0 ? -1 : CreateWritten(target, written);
+  if (fd < 0) return -1;
+  if (!CopyContents(from, fd) || ::fsync(fd) != 0 || ::lseek(fd, place, SEEK_SET) != place ||
+      ::rename(written.c_str(), target.c_str()) != 0) {
+    ::unlink(written.c_str());
+    ::close(fd);
+    return -1;
+  }
+  SyncFolder(target.parent_path());
+  return fd;
+}
+
+// The entry of `folder` that `name` names: the one of that very name, else one in another letter case.
+std::optional<std::filesystem::path> EntryNamed(const std::filesystem::path& folder, std::string_view name) {
+  std::error_code error;
+  std::filesystem::path exact = folder / std::string(name);
+  if (std::filesystem::exists(exact, error)) return exact;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (SameNameIgnoringCase(entry.path().filename().string(), name)) return entry.path();
+  }
+  return std::nullopt;
+}
+
 // Standard output as the console. Once its reader has gone away the rest of the text is taken without being
 // written, as a DOS console never fails; any other failure comes back as a short count.
 class StandardOutput {
@@ -155,13 +201,15 @@ class StandardOutput {
 }  // namespace
 
 Dos::Dos(PollPoints& machine, Bios& bios, KeyboardBuffer& keyboard, const Heap& heap, const ProfileInfo& profile,
-         std::filesystem::path directory, std::string commandTail, ConsoleSink console)
+         std::filesystem::path directory, std::filesystem::path dataDirectory, std::string commandTail,
+         ConsoleSink console)
     : machine_(machine),
       bios_(bios),
       keyboard_(keyboard),
       heap_(heap),
       profile_(profile),
       directory_(std::move(directory)),
+      dataDirectory_(std::move(dataDirectory)),
       commandTail_(std::move(commandTail)),
       console_(console ? std::move(console) : ConsoleSink(StandardOutput{})) {
   if (commandTail_.size() > kMaxCommandTail) commandTail_.resize(kMaxCommandTail);
@@ -236,19 +284,22 @@ uint16_t Dos::LargestFreeParagraphs() {
   return static_cast<uint16_t>(top > end ? top - end : 0);
 }
 
-Dos::Resolved Dos::Resolve(std::string_view name) const {
+Dos::Resolved Dos::Resolve(std::string_view name, bool lookInData) const {
   // The current directory is the whole of the disk as far as the program goes: no drives, no subdirectories.
   if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string_view::npos) {
     return {kPathNotFound, {}};
   }
   std::error_code error;
-  if (!std::filesystem::is_directory(directory_, error)) return {kPathNotFound, {}};
-  const std::filesystem::path exact = directory_ / std::string(name);
-  if (std::filesystem::exists(exact, error)) return {0, exact};
-  for (const auto& entry : std::filesystem::directory_iterator(directory_, error)) {
-    if (SameNameIgnoringCase(entry.path().filename().string(), name)) return {0, entry.path()};
+  const bool users = std::filesystem::is_directory(directory_, error);
+  const bool data = lookInData && !dataDirectory_.empty() && std::filesystem::is_directory(dataDirectory_, error);
+  if (!users && !data) return {kPathNotFound, {}};
+  if (users) {
+    if (auto found = EntryNamed(directory_, name)) return {0, std::move(*found)};
   }
-  return {0, exact};
+  if (data) {
+    if (auto found = EntryNamed(dataDirectory_, name)) return {0, std::move(*found), true};
+  }
+  return {0, directory_ / std::string(name)};
 }
 
 std::optional<uint16_t> Dos::FreeHandle() const {
@@ -259,28 +310,29 @@ std::optional<uint16_t> Dos::FreeHandle() const {
   return std::nullopt;
 }
 
-Dos::Result Dos::Adopt(int fd, std::filesystem::path replaces, std::filesystem::path written) {
+Dos::Result Dos::Adopt(OpenFile file) {
   const std::optional<uint16_t> handle = FreeHandle();
   if (!handle) {
-    ::close(fd);
+    ::close(file.fd);
     return {kTooManyOpenFiles, 0};
   }
-  files_[*handle] = OpenFile{.fd = fd, .replaces = std::move(replaces), .written = std::move(written)};
+  files_[*handle] = std::move(file);
   return {0, *handle};
 }
 
 Dos::Result Dos::Open(std::string_view name, uint8_t access) {
   machine_.Poll();
   if (access > 2) return {kInvalidAccess, 0};
-  const Resolved resolved = Resolve(name);
+  const Resolved resolved = Resolve(name, true);
   if (resolved.error != 0) return {resolved.error, 0};
   struct stat status {};
   if (::stat(resolved.path.c_str(), &status) != 0) return {ErrorOf(errno), 0};
   if (!S_ISREG(status.st_mode)) return {kAccessDenied, 0};
-  // The read-only attribute of DOS is a file without write permission, and it holds for root as well.
-  if (access != 0 && (status.st_mode & 0222) == 0) return {kAccessDenied, 0};
+  // The read-only attribute of DOS is a file of the user's without write permission, and it holds for root as
+  // well. The data folder's files are read only on the disk, and are only ever read there.
+  if (access != 0 && !resolved.inData && (status.st_mode & 0222) == 0) return {kAccessDenied, 0};
   if (!FreeHandle()) return {kTooManyOpenFiles, 0};
-  const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+  const int flags = access == 0 || resolved.inData ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   // A FIFO put in the file's place since the look above cannot hold the open up, and is turned away below.
   const int fd = ::open(resolved.path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {ErrorOf(errno), 0};
@@ -288,12 +340,14 @@ Dos::Result Dos::Open(std::string_view name, uint8_t access) {
     ::close(fd);
     return {kAccessDenied, 0};
   }
-  return Adopt(fd);
+  OpenFile file{.fd = fd, .access = access};
+  if (resolved.inData && access != 0) file.copyTo = directory_ / resolved.path.filename();
+  return Adopt(std::move(file));
 }
 
 Dos::Result Dos::Create(std::string_view name) {
   machine_.Poll();
-  const Resolved resolved = Resolve(name);
+  const Resolved resolved = Resolve(name, false);
   if (resolved.error != 0) return {resolved.error, 0};
   // A symbolic link (a table shared between game directories) is written through, in the folder of its target.
   const std::optional<std::filesystem::path> target = FollowLinks(resolved.path);
@@ -308,13 +362,14 @@ Dos::Result Dos::Create(std::string_view name) {
   const int fd = CreateWritten(*target, written);
   if (fd < 0) return {ErrorOf(errno), 0};
   if (exists) TakeOverAttributes(fd, status);
-  return Adopt(fd, *target, std::move(written));
+  return Adopt({.fd = fd, .access = 2, .replaces = *target, .written = std::move(written)});
 }
 
 Dos::Result Dos::Read(uint16_t handle, std::span<uint8_t> buffer) {
   machine_.Poll();
   const int fd = Fd(handle);
   if (fd < 0) return {kInvalidHandle, 0};
+  if (files_[handle].access == 1) return {kAccessDenied, 0};
   size_t done = 0;
   while (done < buffer.size()) {
     const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
@@ -334,17 +389,26 @@ Dos::Result Dos::Write(uint16_t handle, std::span<const uint8_t> data) {
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     return {0, static_cast<uint16_t>(console_(text))};
   }
-  const int fd = Fd(handle);
-  if (fd < 0) return {kInvalidHandle, 0};
+  if (Fd(handle) < 0) return {kInvalidHandle, 0};
+  OpenFile& file = files_[handle];
+  if (file.access == 0) return {kAccessDenied, 0};
+  if (!file.copyTo.empty()) {
+    // The user's copy takes the data file's place for this handle; none can be made where the user's folder
+    // cannot be written.
+    const int copy = CopyInto(file.copyTo, file.fd);
+    if (copy < 0) return {kAccessDenied, 0};
+    ::close(file.fd);
+    file.fd = copy;
+    file.copyTo.clear();
+  }
   size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    const ssize_t n = ::write(file.fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EBADF) return {kAccessDenied, 0};  // the handle was opened for reading only
     if (n <= 0) break;  // a full disk: DOS reports the bytes it did write
     done += static_cast<size_t>(n);
   }
-  if (done < data.size()) files_[handle].failed = true;
+  if (done < data.size()) file.failed = true;
   return {0, static_cast<uint16_t>(done)};
 }
 

@@ -38,17 +38,20 @@ constexpr uint16_t kProgramSegment = 0x0B10;
 constexpr uint16_t kImageParagraphs = 0x0910;  // the PSP with the code and data
 constexpr uint16_t kStackBytes = 3072;
 
-// DOS (INT 21h) as far as the program uses it. Files live in one host directory, the DOS current directory;
-// names are matched without regard to letter case, as DOS does, and only regular files are files: a FIFO or a
-// device under a file's name is access denied. Every call is a poll point of the machine; the
-// keys come from the BIOS keyboard buffer, the vectors from the BIOS, and the free memory is what the machine's
-// memory leaves above the program and its heap.
+// DOS (INT 21h) as far as the program uses it. The DOS current directory is a host folder, the user's, laid over
+// a folder of data files that is only ever read (an installed game's, owned by root; none when its path is
+// empty): a name is looked for in the user's folder first, and every file that is made or written is the user's.
+// Names are matched without regard to letter case, as DOS does, and only regular files are files: a FIFO or a
+// device under a file's name is access denied. Every call is a poll point of the machine; the keys come from the
+// BIOS keyboard buffer, the vectors from the BIOS, and the free memory is what the machine's memory leaves above
+// the program and its heap.
 class Dos {
  public:
   static constexpr uint16_t kConsoleHandle = 1;
 
   Dos(PollPoints& machine, Bios& bios, KeyboardBuffer& keyboard, const Heap& heap, const ProfileInfo& profile,
-      std::filesystem::path directory, std::string commandTail, ConsoleSink console);
+      std::filesystem::path directory, std::filesystem::path dataDirectory, std::string commandTail,
+      ConsoleSink console);
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -69,7 +72,9 @@ class Dos {
   // Functions 3Dh (access 0 read, 1 write, 2 read and write), 3Ch, 3Fh, 40h and 3Eh. Each gives a handle or a
   // byte count, or the DOS error number. Handle 1 is the console. Create writes over a file that exists only
   // where this process may read and write it itself, and never over one without write permission (the read-only
-  // attribute, for root as well): anything else is access denied, and the file stays as it was.
+  // attribute, for root as well): anything else is access denied, and the file stays as it was. A file of the
+  // data folder opens for writing too, whatever its permissions on the disk: the first write copies it whole into
+  // the user's folder, where the handle goes on; Create makes the user's own file in its place.
   struct Result {
     uint16_t error;  // 0 when the call succeeded
     uint16_t value;
@@ -94,15 +99,31 @@ class Dos {
   static constexpr size_t kHandleCount = 20;
 
  private:
-  // The host path of `name` in the current directory, or the DOS error that the name gives.
+  struct OpenFile {
+    int fd = -1;         // the host descriptor; -1 where the handle is free
+    uint8_t access = 0;  // as the program opened it: 0 read, 1 write, 2 both
+    // A created file is written under a fresh name beside the one it replaces (beside the target of a symbolic
+    // link) and takes its place when it is closed, so that a write that fails (a full disk), a kill or a power
+    // cut leaves the old file or the new one, never a part of either.
+    std::filesystem::path replaces{};
+    std::filesystem::path written{};
+    bool failed = false;
+    // A file of the data folder opened for writing is read there until the first write copies it to this name
+    // in the user's folder.
+    std::filesystem::path copyTo{};
+  };
+  // The host path of `name`: the user's file, else (when `lookInData`) the data folder's, else the name in the
+  // user's folder, where a file would be made; or the DOS error that the name gives.
   struct Resolved {
     uint16_t error;
     std::filesystem::path path;
+    bool inData = false;
   };
-  Resolved Resolve(std::string_view name) const;
+  Resolved Resolve(std::string_view name, bool lookInData) const;
   std::optional<uint16_t> FreeHandle() const;
-  Result Adopt(int fd, std::filesystem::path replaces = {}, std::filesystem::path written = {});
+  Result Adopt(OpenFile file);
   bool Finish(uint16_t handle);  // closes the handle; false when that failed
+  int Fd(uint16_t handle) const { return handle < kHandleCount ? files_[handle].fd : -1; }
 
   PollPoints& machine_;
   Bios& bios_;
@@ -110,19 +131,9 @@ class Dos {
   const Heap& heap_;
   const ProfileInfo& profile_;
   std::filesystem::path directory_;
+  std::filesystem::path dataDirectory_;
   std::string commandTail_;
   ConsoleSink console_;
-  struct OpenFile {
-    int fd = -1;  // the host descriptor; -1 where the handle is free
-    // A created file is written under a fresh name beside the one it replaces (beside the target of a symbolic
-    // link) and takes its place when it is closed, so that a write that fails (a full disk), a kill or a power
-    // cut leaves the old file or the new one, never a part of either.
-    std::filesystem::path replaces;
-    std::filesystem::path written;
-    bool failed = false;
-  };
-  int Fd(uint16_t handle) const { return handle < kHandleCount ? files_[handle].fd : -1; }
-
   std::array<OpenFile, kHandleCount> files_;
   std::optional<uint8_t> pendingScanCode_;
 };

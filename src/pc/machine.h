@@ -53,7 +53,8 @@ class Latch : public Device {
 struct MachineOptions {
   Profile profile = Profile::vga;
   ClockMode clock = ClockMode::fast;
-  std::filesystem::path directory = ".";  // the DOS current directory
+  std::filesystem::path directory = ".";  // the DOS current directory, where every file is made and written
+  std::filesystem::path dataDirectory{};  // the data files under it, only ever read; none when empty
   uint32_t heapSize = Heap::kDefaultSize;
   std::string commandTail;  // the parameters, as DOS hands them to the program
   ConsoleSink console;      // where console output goes; standard output when empty

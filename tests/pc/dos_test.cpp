@@ -309,6 +309,123 @@ TEST(DosDirectory, MissingCurrentDirectoryIsPathNotFound) {
   EXPECT_EQ(machine.dos().Create("SCORES.DAT").error, pc::kPathNotFound);
 }
 
+// The user's folder laid over a folder of data files, as an installed game has it: the data folder is only
+// ever read, whatever the program does.
+class DosOverDataTest : public DosTest {
+ protected:
+  void SetUp() override {
+    data.Write("MAP.DAT", "installed maze");
+    data.Write("FONTS.FNT", "installed font", /*readOnly=*/true);
+    data.Write("TEXTS.TDT", "installed texts");
+    // A name that a cut-off write in the user's folder would have: the data folder is nobody's to tidy.
+    data.Write(".MAP.DAT.0badf00d.new", "installed too");
+    Boot(WithData());
+  }
+  pc::MachineOptions WithData() const {
+    pc::MachineOptions options;
+    options.dataDirectory = data.Path();
+    return options;
+  }
+  // The data folder as it was made.
+  void ExpectDataUntouched() const {
+    EXPECT_EQ(data.Read("MAP.DAT"), "installed maze");
+    EXPECT_EQ(data.Read("FONTS.FNT"), "installed font");
+    EXPECT_EQ(data.Read("TEXTS.TDT"), "installed texts");
+    EXPECT_EQ(data.Read(".MAP.DAT.0badf00d.new"), "installed too");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.Path()), {}), 4);
+  }
+
+  ScratchDir data;
+};
+
+TEST_F(DosOverDataTest, ANameIsTheUsersFileElseTheDataFoldersInAnyLetterCase) {
+  dir.Write("texts.tdt", "the user's texts");
+  for (const auto& [name, content] : {std::pair{"MAP.DAT", "installed maze"}, {"map.dat", "installed maze"},
+                                      {"Fonts.Fnt", "installed font"}, {"TEXTS.TDT", "the user's texts"}}) {
+    for (const uint8_t access : {0, 2}) {
+      const uint16_t handle = MustOpen(name, access);
+      EXPECT_EQ(ReadAll(handle), content) << name << " opened with access " << int(access);
+      EXPECT_EQ(dos().Close(handle).error, 0);
+    }
+  }
+  EXPECT_EQ(dos().Open("SCORES.DAT", 2).error, pc::kFileNotFound);
+  // Read, and opened for writing without a write, a data file leaves nothing in the user's folder.
+  EXPECT_EQ(Entries(), 1u);
+  ExpectDataUntouched();
+}
+
+// Opened for writing, a data file is read where it is; the first write copies it into the user's folder, where
+// it takes the write at the handle's place, and the handle goes on with the copy. Read only on the disk or not,
+// the data file is the same afterwards.
+TEST_F(DosOverDataTest, TheFirstWriteToADataFileCopiesItIntoTheUsersFolder) {
+  for (const char* name : {"MAP.DAT", "fonts.fnt"}) {
+    const uint16_t both = MustOpen(name, 2);
+    std::vector<uint8_t> ten(10);
+    ASSERT_EQ(dos().Read(both, ten).value, 10);
+    EXPECT_EQ(dos().Write(both, Bytes("MAZE")).value, 4) << name;
+    EXPECT_EQ(dos().Seek(both, 0, 0).position, 0u);
+    EXPECT_EQ(ReadAll(both), "installed MAZE") << name;
+    EXPECT_EQ(dos().Close(both).error, 0);
+  }
+  EXPECT_EQ(dir.Read("MAP.DAT"), "installed MAZE");
+  EXPECT_EQ(dir.Read("FONTS.FNT"), "installed MAZE");
+  EXPECT_EQ(Entries(), 2u) << "the two copies, and nothing beside them";
+  // The user's copies are the files from now on, and can be written like any of the user's.
+  const uint16_t again = MustOpen("MAP.DAT", 1);
+  EXPECT_EQ(dos().Write(again, Bytes("I")).value, 1);
+  dos().Close(again);
+  EXPECT_EQ(dir.Read("MAP.DAT"), "Installed MAZE");
+  ExpectDataUntouched();
+}
+
+TEST_F(DosOverDataTest, ADataFileKeepsTheAccessItWasOpenedWith) {
+  const uint16_t reader = MustOpen("MAP.DAT", 0);
+  EXPECT_EQ(dos().Write(reader, Bytes("x")).error, pc::kAccessDenied);
+  const uint16_t writer = MustOpen("MAP.DAT", 1);
+  std::vector<uint8_t> buffer(4);
+  EXPECT_EQ(dos().Read(writer, buffer).error, pc::kAccessDenied);
+  EXPECT_EQ(Entries(), 0u);
+  EXPECT_EQ(dos().Write(writer, Bytes("MA")).value, 2);
+  EXPECT_EQ(dos().Read(writer, buffer).error, pc::kAccessDenied) << "and the copy too";
+  dos().Close(writer);
+  EXPECT_EQ(dir.Read("MAP.DAT"), "MAstalled maze");
+  // The handle opened before the copy still reads the data file.
+  EXPECT_EQ(ReadAll(reader), "installed maze");
+  dos().Close(reader);
+  ExpectDataUntouched();
+}
+
+TEST_F(DosOverDataTest, CreateMakesTheUsersOwnFileInPlaceOfTheDataFile) {
+  const pc::Dos::Result created = dos().Create("map.dat");
+  ASSERT_EQ(created.error, 0);
+  EXPECT_EQ(dos().Write(created.value, Bytes("the user's maze")).value, 15);
+  EXPECT_EQ(dos().Close(created.value).error, 0);
+  EXPECT_EQ(dir.Read("map.dat"), "the user's maze");
+  const uint16_t handle = MustOpen("MAP.DAT", 0);
+  EXPECT_EQ(ReadAll(handle), "the user's maze");
+  dos().Close(handle);
+  EXPECT_EQ(Entries(), 1u);
+  ExpectDataUntouched();
+}
+
+// Without a user's folder the data files are still there to read, but nothing can be written.
+TEST_F(DosOverDataTest, WithoutTheUsersFolderTheDataIsReadAndNothingIsWritten) {
+  pc::MachineOptions options = WithData();
+  options.directory = dir.Path() / "GONE";
+  pc::Machine machine(options);
+  const pc::Dos::Result opened = machine.dos().Open("MAP.DAT", 2);
+  ASSERT_EQ(opened.error, 0);
+  std::vector<uint8_t> buffer(9);
+  EXPECT_EQ(machine.dos().Read(opened.value, buffer).value, 9);
+  EXPECT_EQ(machine.dos().Write(opened.value, Bytes("x")).error, pc::kAccessDenied);
+  EXPECT_EQ(machine.dos().Read(opened.value, buffer).value, 5) << "the handle reads on where it was";
+  EXPECT_EQ(machine.dos().Close(opened.value).error, 0);
+  EXPECT_EQ(machine.dos().Open("SCORES.DAT", 0).error, pc::kFileNotFound);
+  EXPECT_EQ(machine.dos().Create("SCORES.DAT").error, pc::kPathNotFound);
+  EXPECT_FALSE(std::filesystem::exists(options.directory));
+  ExpectDataUntouched();
+}
+
 TEST_F(DosTest, FifteenFilesMayBeOpenOnHandlesFiveToNineteen) {
   dir.Write("MAP.DAT", "maze");
   std::vector<uint16_t> handles;

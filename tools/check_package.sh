@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the game as a package has it and checks what it installs: the install into a prefix of its own, the
+# installed programs run from another directory, the .deb with its contents and dependencies, the launchers,
+# the AppStream metainfo and the manual pages. run-tests.sh runs it after the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/packages.sh
+need_packages g++ cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev librsvg2-bin dpkg-dev file \
+  desktop-file-utils appstream groff-base man-db
+
+fail() {
+  echo "check_package: $*" >&2
+  exit 1
+}
+
+build=build-package
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+version=$("$prefix/bin/zuba" --version | cut -d' ' -f2)
+
+# Each installed program, started in another directory, plays on its installed data files and keeps SCORES.DAT
+# in the player's folder; it writes nothing anywhere else.
+mkdir "$scratch/elsewhere" "$scratch/home"
+play() {
+  local program=$1
+  shift
+  (cd "$scratch/elsewhere" && env "$@" "$prefix/bin/$program" --video=none --keys="@500 ENTER @3000 ESC") \
+    >"$scratch/out" || fail "$program $*: exit code $?: $(tr -d '\r' <"$scratch/out" | tail -3)"
+  grep -q "Loading Data" "$scratch/out" || fail "$program $*: the game did not start"
+}
+play zuba XDG_DATA_HOME="$scratch/data-home"
+play zubatandy XDG_DATA_HOME="$scratch/data-home"
+[ "$(ls -A "$scratch/data-home/zuba")" = SCORES.DAT ] || fail "the player's folder: $(ls -A "$scratch/data-home/zuba")"
+play zuba -u XDG_DATA_HOME HOME="$scratch/home"
+[ -s "$scratch/home/.local/share/zuba/SCORES.DAT" ] || fail "no SCORES.DAT in HOME's .local/share/zuba"
+[ -z "$(ls -A "$scratch/elsewhere")" ] || fail "files in the working directory: $(ls -A "$scratch/elsewhere")"
+diff -r "$build/data" "$prefix/share/zuba" || fail "the installed data files are not the built ones"
+# A player's folder that cannot be made is one line, and the game does not start.
+code=0
+XDG_DATA_HOME=/dev/null "$prefix/bin/zuba" --video=none 2>"$scratch/err" >/dev/null || code=$?
+[ "$code" = 74 ] && [ "$(wc -l <"$scratch/err")" = 1 ] || fail "an impossible player's folder: $code $(cat "$scratch/err")"
+
+# The .deb: what it installs is what the install does, and it depends on the libraries the programs link.
+(cd "$build" && rm -f zuba_*.deb && cpack -G DEB >/dev/null)
+deb=$(echo "$build"/zuba_"$version"_*.deb)
+[ -f "$deb" ] || fail "no $deb"
+echo "$deb:"
+dpkg-deb -f "$deb"
+dpkg-deb -c "$deb"
+diff <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort) \
+  <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) || fail "the package and the install differ"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2-2.0-0 libpng16-16 libadplug; do
+  [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
+done
+
+# The launchers, the metainfo (of this version) and the manual pages, as the tools of the desktop see them.
+desktop-file-validate "$prefix"/share/applications/*.desktop
+appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
+appstreamcli validate-tree --no-net "$prefix" >/dev/null || fail "appstreamcli validate-tree $prefix"
+grep -q "<release version=\"$version\"" "$prefix"/share/metainfo/*.metainfo.xml ||
+  fail "the metainfo has no release $version"
+for page in zuba zubatandy; do
+  # A page that takes another's (.so) is read from the top of the manual, as man finds it there.
+  (cd "$prefix/share/man" && LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "man6/$page.6") >"$scratch/page" \
+    2>"$scratch/err" || fail "man -l $page.6: $(cat "$scratch/err")"
+  [ ! -s "$scratch/err" ] || fail "man -l $page.6: $(cat "$scratch/err")"
+  grep -q "^NAME" "$scratch/page" || fail "$page.6 does not render"
+done
+echo "check_package: the install, $deb, its launchers, metainfo and manual pages are right"
