@@ -11,7 +11,7 @@
 
 #include "pc/machine.h"
 #include "pc/runtime.h"
-#include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "video/picture.h"
 
 namespace test {
@@ -19,16 +19,8 @@ namespace {
 
 constexpr size_t ODD_LINES = 0x2000;
 
-class TandyScreenTest : public MachineTest {
+class TandyScreenTest : public ScreenFixture {
  protected:
-  void SetUp() override {
-    Boot();
-    AllocatePixelBuffers();
-    DrawToComposite();
-  }
-  void TearDown() override { FreePixelBuffers(); }
-
-  pc::DisplayMemory memory() { return machine().displayMemory(); }
   // Byte `column` of picture row `row` in the bank of the even scan lines, and in the bank of the odd ones.
   uint8_t Even(int row, int column) { return memory()[static_cast<size_t>(row * 80 + column)]; }
   uint8_t Odd(int row, int column) { return memory()[ODD_LINES + static_cast<size_t>(row * 80 + column)]; }

@@ -6,21 +6,13 @@
 
 #include "pc/machine.h"
 #include "pc/runtime.h"
-#include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace test {
 namespace {
 
-class ScreenTest : public MachineTest {
+class ScreenTest : public ScreenFixture {
  protected:
-  void SetUp() override {
-    Boot();
-    AllocatePixelBuffers();
-    DrawToComposite();
-  }
-  void TearDown() override { FreePixelBuffers(); }
-
-  pc::DisplayMemory memory() { return machine().displayMemory(); }
   uint8_t Character(int row, int column) { return memory()[row * 160 + column * 2]; }
   uint8_t Attribute(int row, int column) { return memory()[row * 160 + column * 2 + 1]; }
 };
