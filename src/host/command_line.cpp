@@ -327,6 +327,27 @@ constexpr std::array kHostOptions{
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
                  return TakeFile(argument, value, "--wav=FILE", options.wav);
                }},
+    HostOption{"--scale", "N",
+               "the window's size at the start: N times 640 by 480, and no larger than the screen holds "
+               "(default: the largest that leaves some of the screen free)",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 const auto scale = ParseNumber<int>(value);
+                 if (!scale || *scale < 1 || *scale > kLargestScale) {
+                   return Refuse(argument, "the scale is 1 to " + std::to_string(kLargestScale));
+                 }
+                 options.scale = *scale;
+                 return {};
+               }},
+    HostOption{"--fullscreen", "", "the window starts in full screen",
+               [](std::string_view, std::string_view, Options& options) -> std::string {
+                 options.fullscreen = true;
+                 return {};
+               }},
+    HostOption{"--no-pause-on-focus-loss", "", "the game goes on while the window does not have the focus",
+               [](std::string_view, std::string_view, Options& options) -> std::string {
+                 options.pauseOnFocusLoss = false;
+                 return {};
+               }},
     HostOption{"--help", "", "this text",
                [](std::string_view, std::string_view, Options& options) -> std::string {
                  options.help = true;
@@ -486,9 +507,10 @@ std::string HostHelp(std::string_view program) {
          HelpRows() +
          "With nothing shown the script is all the input there is: unless --quit-after says otherwise, the\n"
          "game is asked to end one second after the last scripted key or screenshot. Ctrl+C ends it the\n"
-         "orderly way too. In the window, Alt+Enter or F11 switches to full screen and F12 saves a screenshot\n"
-         "in the game directory. The sound plays on the real clock only: the fast clock races through it, and\n"
-         "only --wav keeps it then. A gamepad's left stick (or d-pad) with A and B is joystick A, its right\n"
+         "orderly way too. In the window, Alt+Enter or F11 switches to full screen, F12 saves a screenshot in\n"
+         "the game directory, and the Pause key (or the window losing the focus) pauses the game until a key\n"
+         "(or the focus) comes back. The sound plays on the real clock only: the fast clock races through it,\n"
+         "and only --wav keeps it then. A gamepad's left stick (or d-pad) with A and B is joystick A, its right\n"
          "stick with X and Y joystick B.\n";
 }
 

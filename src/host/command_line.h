@@ -77,6 +77,9 @@ struct Options {
   std::optional<uint64_t> quitAfterMs;
   std::vector<Screenshot> screenshots;  // in the order given
   std::filesystem::path trace;          // empty: no trace
+  std::optional<int> scale;             // the window's size in 640 by 480s; unset: the largest the screen holds
+  bool fullscreen = false;              // the window starts in full screen
+  bool pauseOnFocusLoss = true;         // the window pauses the game while it has not the focus
   bool help = false;
   bool version = false;
   std::string commandTail;
@@ -93,6 +96,9 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments);
 // words among them move the joystick: JX=P and JY=P put joystick A's axes at P from -1 to +1 (J2X and J2Y
 // joystick B's), JB0 to JB3 press a button and JB0UP to JB3UP let it go, JOFF pulls the joystick out.
 std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string& error);
+
+// The largest --scale.
+inline constexpr int kLargestScale = 16;
 
 // The latest time the host takes, in milliseconds: its events are at emulated microseconds, which must hold it.
 inline constexpr uint64_t kLatestMs = std::numeric_limits<uint64_t>::max() / 1000;

@@ -146,11 +146,15 @@ int Run(int argc, char** argv, const Program& program) {
       .console = ConsoleSinkFor(terminalConsole),
       .cards = options.cards,
       .adapter = options.adapter,
+      .consoleOnScreen = !terminalConsole,
   });
   std::unique_ptr<pc::Host> host;
+  SdlHost* window = nullptr;
   switch (*video) {
     case Video::sdl:
-      host = std::make_unique<SdlHost>(machine, machine.display(), options, program.name, sdl, padInUse);
+      host = std::make_unique<SdlHost>(machine, machine.display(), options, program.name, sdl, padInUse,
+                                       audio.get());
+      window = static_cast<SdlHost*>(host.get());
       break;
     case Video::terminal: {
       const std::string_view term = Environment("TERM");
@@ -183,6 +187,7 @@ int Run(int argc, char** argv, const Program& program) {
   machine.SetHost(&sounding);
   const int code = pc::RunProgram(program.body);
   sound.Finish();
+  if (window != nullptr) window->AtEnd(code);
   machine.SetHost(nullptr);
   if (trace) trace->Close();
   return files.ExitCode(code);

@@ -12,7 +12,11 @@ uint64_t Clock::HostNow() const {
 void Clock::SetMode(ClockMode mode) {
   if (mode == mode_) return;
   mode_ = mode;
-  // Re-anchor the host clock so that real time carries on from the present emulated time.
+  Reanchor();
+}
+
+void Clock::Reanchor() {
+  lead_ = 0;
   if (mode_ == ClockMode::real) origin_ = std::chrono::steady_clock::now() - std::chrono::microseconds(now_);
 }
 

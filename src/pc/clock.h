@@ -18,6 +18,9 @@ class Clock {
   uint64_t Now() const { return now_; }
   ClockMode Mode() const { return mode_; }
   void SetMode(ClockMode mode);
+  // After the host has held the machine for a while (a pause), real time carries on from the present emulated
+  // time: what the host's clock went on to meanwhile is neither caught up with nor waited for.
+  void Reanchor();
 
   // The cost of a bus cycle or a call into the BIOS or DOS.
   void Advance(uint64_t microseconds) { now_ += microseconds; }

@@ -202,7 +202,7 @@ class StandardOutput {
 
 Dos::Dos(PollPoints& machine, Bios& bios, KeyboardBuffer& keyboard, const Heap& heap, const ProfileInfo& profile,
          std::filesystem::path directory, std::filesystem::path dataDirectory, std::string commandTail,
-         ConsoleSink console)
+         ConsoleSink console, Display* screen)
     : machine_(machine),
       bios_(bios),
       keyboard_(keyboard),
@@ -211,7 +211,8 @@ Dos::Dos(PollPoints& machine, Bios& bios, KeyboardBuffer& keyboard, const Heap& 
       directory_(std::move(directory)),
       dataDirectory_(std::move(dataDirectory)),
       commandTail_(std::move(commandTail)),
-      console_(console ? std::move(console) : ConsoleSink(StandardOutput{})) {
+      console_(console ? std::move(console) : ConsoleSink(StandardOutput{})),
+      screen_(screen) {
   if (commandTail_.size() > kMaxCommandTail) commandTail_.resize(kMaxCommandTail);
   RemoveAbandoned(directory_);
 }
@@ -387,7 +388,14 @@ Dos::Result Dos::Write(uint16_t handle, std::span<const uint8_t> data) {
     // The host may have to make room for console text first (a terminal leaving the picture's screen).
     machine_.PollHost();
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-    return {0, static_cast<uint16_t>(console_(text))};
+    const size_t written = console_(text);
+    if (screen_ != nullptr) {
+      for (const uint8_t byte : data.first(written)) {
+        Registers teletype{.ax = static_cast<uint16_t>(0x0E00 | byte)};
+        screen_->VideoBios(teletype);
+      }
+    }
+    return {0, static_cast<uint16_t>(written)};
   }
   if (Fd(handle) < 0) return {kInvalidHandle, 0};
   OpenFile& file = files_[handle];

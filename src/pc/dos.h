@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "pc/bios.h"
+#include "pc/display.h"
 #include "pc/heap.h"
 #include "pc/keyboard.h"
 #include "pc/poll_points.h"
@@ -44,14 +45,16 @@ constexpr uint16_t kStackBytes = 3072;
 // Names are matched without regard to letter case, as DOS does, and only regular files are files: a FIFO or a
 // device under a file's name is access denied. Every call is a poll point of the machine; the keys come from the
 // BIOS keyboard buffer, the vectors from the BIOS, and the free memory is what the machine's memory leaves above
-// the program and its heap.
+// the program and its heap. Console output goes to the console sink and, when DOS is given a screen, also onto the
+// screen through its BIOS teletype, a character at a time, as the console driver of DOS writes it: at no cost of
+// emulated time, so that the program runs the same with and without it.
 class Dos {
  public:
   static constexpr uint16_t kConsoleHandle = 1;
 
   Dos(PollPoints& machine, Bios& bios, KeyboardBuffer& keyboard, const Heap& heap, const ProfileInfo& profile,
       std::filesystem::path directory, std::filesystem::path dataDirectory, std::string commandTail,
-      ConsoleSink console);
+      ConsoleSink console, Display* screen = nullptr);
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -134,6 +137,7 @@ class Dos {
   std::filesystem::path dataDirectory_;
   std::string commandTail_;
   ConsoleSink console_;
+  Display* screen_;
   std::array<OpenFile, kHandleCount> files_;
   std::optional<uint8_t> pendingScanCode_;
 };

@@ -18,9 +18,9 @@ Machine::Machine(MachineOptions options)
       pit_(clock_),
       bios_(options_.profile),
       heap_(options_.heapSize),
-      dos_(*this, bios_, keyboard_, heap_, profile(), options_.directory, options_.dataDirectory,
-           options_.commandTail, options_.console),
       display_(MakeDisplay(options_.adapter.value_or(options_.profile), clock_, displayMemory_)),
+      dos_(*this, bios_, keyboard_, heap_, profile(), options_.directory, options_.dataDirectory,
+           options_.commandTail, options_.console, options_.consoleOnScreen ? display_.get() : nullptr),
       controlPort_(clock_),
       gamePort_(clock_),
       cards_(options_.cards.value_or(DefaultSoundCards(options_.profile))) {
@@ -29,6 +29,14 @@ Machine::Machine(MachineOptions options)
   bus_.Attach(0x70, 0x70, nmiMask_);
   bus_.Attach(0x201, 0x201, gamePort_);
   bus_.Attach(0x3B0, 0x3DF, *display_);
+  if (options_.consoleOnScreen) {
+    // The screen as DOS leaves it after the boot: cleared by a mode set, to blanks in light grey on black, where
+    // the console's characters show.
+    Registers mode{.ax = 0x0F00};
+    display_->VideoBios(mode);
+    mode.ax = mode.al();
+    display_->VideoBios(mode);
+  }
   sound_ = MakeSoundDevices({.profile = options_.profile,
                              .cards = cards_,
                              .clock = clock_,

@@ -60,6 +60,9 @@ struct MachineOptions {
   ConsoleSink console;      // where console output goes; standard output when empty
   std::optional<std::vector<SoundCard>> cards;  // the sound cards fitted; the profile's own when not given
   std::optional<Profile> adapter;  // the display card of that machine in place of the profile's own
+  // Whether console output also goes onto the text screen, through the BIOS teletype, as on a PC: for a host
+  // where nothing else shows it to the player (standard output is not a terminal). The screen starts blank then.
+  bool consoleOnScreen = false;
 };
 
 // Takes the program's trace, a line of JSON at a time (one line of its state per game step).
@@ -139,9 +142,9 @@ class Machine final : public PollPoints {
   Latch nmiMask_;
   KeyboardBuffer keyboard_;
   Heap heap_;
-  Dos dos_;
   std::array<uint8_t, kDisplayMemorySize> displayMemory_{};
   std::unique_ptr<Display> display_;
+  Dos dos_;
   SystemControlPort controlPort_;
   GamePort gamePort_;
   Mixer mixer_;

@@ -36,6 +36,9 @@ TEST(CommandLine, DefaultsLeaveTheChoicesToTheHostAndTheEdition) {
   EXPECT_TRUE(parsed.options.wav.empty());
   EXPECT_FALSE(parsed.options.quitAfterMs.has_value());
   EXPECT_EQ(parsed.options.heapSize, 26624u);
+  EXPECT_FALSE(parsed.options.scale.has_value());
+  EXPECT_FALSE(parsed.options.fullscreen);
+  EXPECT_TRUE(parsed.options.pauseOnFocusLoss);
   EXPECT_EQ(parsed.options.commandTail, "");
 }
 
@@ -93,6 +96,13 @@ TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
            {"--cards=cms:2\x1b[0m", "--cards=cms:2\\e[0m: the cards"},
            {"--quit-after=1.5", "--quit-after=1.5: a time"},
            {"--version=2", "--version=2: takes no value"},
+           {"--scale", "--scale: needs a value"},
+           {"--scale=0", "--scale=0: the scale is 1 to 16"},
+           {"--scale=17", "--scale=17: the scale is 1 to 16"},
+           {"--scale=2x", "--scale=2x: the scale"},
+           {"--scale=+2", "--scale=+2: the scale"},
+           {"--fullscreen=yes", "--fullscreen=yes: takes no value"},
+           {"--no-pause-on-focus-loss=1", "--no-pause-on-focus-loss=1: takes no value"},
            {"--keys=@ ENTER", "--keys: '@' is not a time"},
            {"--keys=ENTER NOKEY", "--keys: 'NOKEY' is not a key"},
            {"--keys=JX=2", "--keys: 'JX=2' is not a stick position"},
@@ -222,6 +232,10 @@ TEST(CommandLine, EachOptionSetsItsOwnChoice) {
            {"--cards=cms:230,cms:240,cms:250,cms:220",
             [](const Options& o) { return o.cards && o.cards->size() == 4 && o.cards->back() == kCms220; }},
            {"--heap=0", [](const Options& o) { return o.heapSize == 0u; }},
+           {"--scale=1", [](const Options& o) { return o.scale == 1 && !o.fullscreen; }},
+           {"--scale=16", [](const Options& o) { return o.scale == 16; }},
+           {"--fullscreen", [](const Options& o) { return o.fullscreen && !o.scale && o.pauseOnFocusLoss; }},
+           {"--no-pause-on-focus-loss", [](const Options& o) { return !o.pauseOnFocusLoss && !o.fullscreen; }},
            {"--help", [](const Options& o) { return o.help && !o.version; }},
            {"--version", [](const Options& o) { return o.version && !o.help; }},
        }) {

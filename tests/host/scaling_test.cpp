@@ -61,6 +61,17 @@ TEST(Scaling, TheWindowStartsAtTheLargestMultipleOf640By480ThatLeavesRoom) {
   EXPECT_EQ(StartingWindowSize(0, 0), (Size{640, 480}));
 }
 
+TEST(Scaling, AScaleAskedForIsTakenUpToWhatTheDesktopHoldsWhole) {
+  EXPECT_EQ(StartingWindowSize(1920, 1080, 1), (Size{640, 480}));
+  EXPECT_EQ(StartingWindowSize(1366, 1000), (Size{640, 480}));
+  EXPECT_EQ(StartingWindowSize(1366, 1000, 2), (Size{1280, 960})) << "the room the default leaves is taken, as asked";
+  EXPECT_EQ(StartingWindowSize(3840, 2160, 2), (Size{1280, 960}));
+  EXPECT_EQ(StartingWindowSize(1920, 1080, 3), (Size{1280, 960}));
+  EXPECT_EQ(StartingWindowSize(1280, 960, 2), (Size{1280, 960}));
+  EXPECT_EQ(StartingWindowSize(800, 400, 4), (Size{640, 480})) << "at least the smallest";
+  EXPECT_EQ(StartingWindowSize(0, 0, 3), (Size{1920, 1440})) << "a desktop of no known size";
+}
+
 // A raster of random dots in the sixteen colours.
 pc::Raster RandomRaster(int width, int height, uint32_t seed) {
   static constexpr std::array<uint32_t, 16> kColours{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,

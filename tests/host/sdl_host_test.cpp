@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -12,7 +14,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "editions/zuba_program.h"
 #include "host/key_codes.h"
+#include "pc/program_load.h"
+#include "pc/runtime.h"
 #include "support/scratch_dir.h"
 
 namespace host {
@@ -40,6 +45,7 @@ class RasterDisplay : public pc::Display {
       if (y >= lines.first && y < lines.end) raster.pixels[size_t(y * 640 + x)] = colour;
     }
     ++renders;
+    if (whenRendered) whenRendered();
   }
   void RenderGrid(pc::PictureGrid&) const override {}
   uint64_t PictureChanges() override { return changes; }
@@ -80,47 +86,86 @@ class RasterDisplay : public pc::Display {
   std::map<uint64_t, int> lineAt;  // the line of the dot set at each count
   uint64_t wholeAt = 0;            // the last count at which any line may have changed
   mutable int renders = 0;
+  std::function<void()> whenRendered;  // a look at the window from inside the host, as F12 renders
 };
 
-// The window host on SDL's offscreen video, which every machine has: the window is real to SDL, and what it
-// shows can be read back from its surface.
+// SDL on its offscreen video, which every machine has, as on a display without a graphics card: the window's
+// surface in the display's memory. The window is real to SDL, and what it shows can be read back from its
+// surface. Answers why it did not start, empty when it did.
+std::string StartOffscreenVideo(std::optional<SdlLibrary>& sdl) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The graphics libraries that SDL loads keep memory till the end, out of the leak checker's sight.
+  __lsan_disable();
+#endif
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl.emplace();
+  return sdl->StartVideo();
+}
+
+// The window that the host has open, if any.
+SDL_Window* TheWindow() {
+  for (uint32_t id = 1; id < 64; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  }
+  return nullptr;
+}
+
+// The window host on SDL's offscreen video, showing a display of the test's.
 class SdlHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    // The graphics libraries that SDL loads keep memory till the end, out of the leak checker's sight.
-    __lsan_disable();
-#endif
-    // As on a display without a graphics card: the window's surface in the display's memory.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    sdl.emplace();
-    if (const std::string error = sdl->StartVideo(); !error.empty()) {
+    if (const std::string error = StartOffscreenVideo(sdl); !error.empty()) {
       GTEST_SKIP() << "SDL's offscreen video did not start: " << error;
     }
-    host.emplace(machine, display, Options{}, "zuba", *sdl);
-    machine.SetHost(&*host);
+    Start(false, Options{});
   }
   void TearDown() override {
-    machine.SetHost(nullptr);
-    host.reset();
+    Stop();
     sdl.reset();
   }
 
-  SDL_Window* Window() const {
-    for (uint32_t id = 1; id < 64; ++id) {
-      if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
-    }
-    return nullptr;
+  // A new machine and its host in the window: a machine whose console goes onto its screen or not, and the
+  // host options.
+  void Start(bool consoleOnScreen, const Options& options) {
+    Stop();
+    pc::MachineOptions machineOptions;
+    machineOptions.profile = pc::Profile::cga;
+    machineOptions.clock = pc::ClockMode::real;
+    machineOptions.directory = dir.Path();
+    machineOptions.console = [](std::string_view text) { return text.size(); };
+    machineOptions.consoleOnScreen = consoleOnScreen;
+    machine.emplace(std::move(machineOptions));
+    host.emplace(*machine, display, options, "zuba", *sdl);
+    machine->SetHost(&*host);
+  }
+  // The host goes, and with it whatever it has not taken of SDL's events.
+  void Stop() {
+    if (machine) machine->SetHost(nullptr);
+    host.reset();
+    machine.reset();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
 
-  void Press(SDL_Keycode key, uint16_t modifiers = KMOD_NONE) {
+
+  // `repeat` for the OS's repeat of a key held down.
+  void Press(SDL_Keycode key, uint16_t modifiers = KMOD_NONE, uint8_t repeat = 0) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
-    event.key.windowID = SDL_GetWindowID(Window());
+    event.key.windowID = SDL_GetWindowID(TheWindow());
     event.key.keysym.sym = key;
     event.key.keysym.mod = modifiers;
+    event.key.repeat = repeat;
+    SDL_PushEvent(&event);
+  }
+
+  // An event of the window, or of the window of that ID.
+  void Tell(SDL_WindowEventID what, std::optional<uint32_t> windowId = std::nullopt) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = uint8_t(what);
+    event.window.windowID = windowId.value_or(SDL_GetWindowID(TheWindow()));
     SDL_PushEvent(&event);
   }
 
@@ -132,29 +177,29 @@ class SdlHostTest : public ::testing::Test {
   }
 
   void RunFor(uint64_t ms) {
-    const uint64_t end = machine.clock().Now() + ms * 1000;
-    while (machine.clock().Now() < end) machine.Idle();
+    const uint64_t end = machine->clock().Now() + ms * 1000;
+    while (machine->clock().Now() < end) machine->Idle();
   }
 
   std::vector<uint16_t> Keys() {
     std::vector<uint16_t> keys;
-    while (const auto key = machine.keyboard().Pop()) keys.push_back(*key);
+    while (const auto key = machine->keyboard().Pop()) keys.push_back(*key);
     return keys;
   }
 
   void Resize(int width, int height) {
-    SDL_SetWindowSize(Window(), width, height);
+    SDL_SetWindowSize(TheWindow(), width, height);
     RunFor(100);
     int shownWidth = 0;
     int shownHeight = 0;
-    SDL_GetWindowSize(Window(), &shownWidth, &shownHeight);
+    SDL_GetWindowSize(TheWindow(), &shownWidth, &shownHeight);
     ASSERT_EQ(shownWidth, width);
     ASSERT_EQ(shownHeight, height);
   }
 
   // Everything the window shows, in the surface's own format.
   std::vector<uint8_t> Everything() const {
-    SDL_Surface* surface = SDL_GetWindowSurface(Window());
+    SDL_Surface* surface = SDL_GetWindowSurface(TheWindow());
     EXPECT_NE(surface, nullptr);
     if (surface == nullptr) return {};
     std::vector<uint8_t> shown;
@@ -165,9 +210,17 @@ class SdlHostTest : public ::testing::Test {
     return shown;
   }
 
+  // The colour the window shows at the middle of dot (x, y) of the raster.
+  uint32_t ShownDot(int x, int y) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(TheWindow());
+    if (surface == nullptr) return 0;
+    const Box box = FourByThreeBox(surface->w, surface->h);
+    return Shown(box.x + (2 * x + 1) * box.width / (2 * 640), box.y + (2 * y + 1) * box.height / (2 * 200));
+  }
+
   // The colour the window shows at (x, y), as 0xRRGGBB.
   uint32_t Shown(int x, int y) const {
-    SDL_Surface* surface = SDL_GetWindowSurface(Window());
+    SDL_Surface* surface = SDL_GetWindowSurface(TheWindow());
     EXPECT_NE(surface, nullptr);
     if (surface == nullptr) return 0;
     const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
@@ -181,14 +234,7 @@ class SdlHostTest : public ::testing::Test {
   }
 
   test::ScratchDir dir;
-  pc::Machine machine{{.profile = pc::Profile::cga,
-                       .clock = pc::ClockMode::real,
-                       .directory = dir.Path(),
-                       .heapSize = 26624,
-                       .commandTail = {},
-                       .console = [](std::string_view text) { return text.size(); },
-                       .cards = {},
-                       .adapter = {}}};
+  std::optional<pc::Machine> machine;
   RasterDisplay display;
   std::optional<SdlLibrary> sdl;
   std::optional<SdlHost> host;
@@ -196,21 +242,21 @@ class SdlHostTest : public ::testing::Test {
 
 TEST_F(SdlHostTest, TheWindowIsThereWhileTheDisplayShowsThePicture) {
   RunFor(50);
-  EXPECT_EQ(Window(), nullptr) << "no picture, no window: the console lines are on the terminal";
+  EXPECT_EQ(TheWindow(), nullptr) << "no picture, no window: the console lines are on the terminal";
   display.shows = true;
   RunFor(50);
-  ASSERT_NE(Window(), nullptr);
-  EXPECT_STREQ(SDL_GetWindowTitle(Window()), "zuba");
-  EXPECT_NE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_RESIZABLE, 0u);
+  ASSERT_NE(TheWindow(), nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(TheWindow()), "zuba");
+  EXPECT_NE(SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_RESIZABLE, 0u);
   display.shows = false;
   RunFor(50);
-  EXPECT_EQ(Window(), nullptr);
+  EXPECT_EQ(TheWindow(), nullptr);
 }
 
 TEST_F(SdlHostTest, ThePictureFillsA4By3BoxWithSharpDotsAndBlackBars) {
   display.shows = true;
   RunFor(50);
-  ASSERT_NE(Window(), nullptr);
+  ASSERT_NE(TheWindow(), nullptr);
   Resize(1000, 480);
   // The box is 640 by 480 from x = 180: the bars beside it are black.
   for (const int y : {0, 240, 479}) {
@@ -235,7 +281,7 @@ TEST_F(SdlHostTest, ThePictureFillsA4By3BoxWithSharpDotsAndBlackBars) {
 TEST_F(SdlHostTest, ThePictureIsRenderedAgainOnlyWhenTheDisplayTellsOfAChange) {
   display.shows = true;
   RunFor(50);
-  ASSERT_NE(Window(), nullptr);
+  ASSERT_NE(TheWindow(), nullptr);
   Resize(1280, 960);
   const int rendered = display.renders;
   EXPECT_GE(rendered, 1);
@@ -256,7 +302,7 @@ TEST_F(SdlHostTest, ThePictureIsRenderedAgainOnlyWhenTheDisplayTellsOfAChange) {
 TEST_F(SdlHostTest, ThePartsDrawnAgainMatchTheWholeWindowDrawnAnew) {
   display.shows = true;
   RunFor(50);
-  ASSERT_NE(Window(), nullptr);
+  ASSERT_NE(TheWindow(), nullptr);
   for (const auto& [width, height] : {std::pair{1000, 700}, std::pair{333, 250}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     Resize(width, height);
@@ -270,11 +316,7 @@ TEST_F(SdlHostTest, ThePartsDrawnAgainMatchTheWholeWindowDrawnAnew) {
     RunFor(50);
     const std::vector<uint8_t> partly = Everything();
     // Any event of the window has it drawn whole.
-    SDL_Event exposed{};
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    exposed.window.windowID = SDL_GetWindowID(Window());
-    SDL_PushEvent(&exposed);
+    Tell(SDL_WINDOWEVENT_EXPOSED);
     RunFor(50);
     const std::vector<uint8_t> whole = Everything();
     ASSERT_EQ(whole.size(), partly.size());
@@ -287,7 +329,7 @@ TEST_F(SdlHostTest, ThePartsDrawnAgainMatchTheWholeWindowDrawnAnew) {
 TEST_F(SdlHostTest, KeysReachTheGameButTheWindowsOwnDoNot) {
   display.shows = true;
   RunFor(50);
-  ASSERT_NE(Window(), nullptr);
+  ASSERT_NE(TheWindow(), nullptr);
   Press(SDLK_UP);
   Type("a");
   Press(SDLK_ESCAPE);
@@ -304,12 +346,12 @@ TEST_F(SdlHostTest, KeysReachTheGameButTheWindowsOwnDoNot) {
 TEST_F(SdlHostTest, F11AndAltEnterSwitchFullScreenOnAndOffShowingTheWholePictureAt4By3) {
   display.shows = true;
   RunFor(50);
-  ASSERT_NE(Window(), nullptr);
+  ASSERT_NE(TheWindow(), nullptr);
   Resize(1000, 600);
-  const auto fullscreen = [&] { return (SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  const auto fullscreen = [&] { return (SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
   // The corners of the 4:3 box in the window as it is now show the picture's corners, and the bars are black.
   const auto wholePicture = [&] {
-    const SDL_Surface* surface = SDL_GetWindowSurface(Window());
+    const SDL_Surface* surface = SDL_GetWindowSurface(TheWindow());
     ASSERT_NE(surface, nullptr);
     const Box box = FourByThreeBox(surface->w, surface->h);
     SCOPED_TRACE(testing::Message() << "box " << box.x << "," << box.y << " " << box.width << "x" << box.height);
@@ -344,7 +386,7 @@ TEST_F(SdlHostTest, F11AndAltEnterSwitchFullScreenOnAndOffShowingTheWholePicture
   display.shows = true;
   RunFor(50);
   EXPECT_TRUE(fullscreen());
-  EXPECT_TRUE(machine.keyboard().Empty());
+  EXPECT_TRUE(machine->keyboard().Empty());
 }
 
 TEST_F(SdlHostTest, F12SavesTheRasterInTheGameDirectoryUnderANewName) {
@@ -358,20 +400,16 @@ TEST_F(SdlHostTest, F12SavesTheRasterInTheGameDirectoryUnderANewName) {
   EXPECT_EQ(told, "zuba: screenshot saved as ZUBA0002.PNG\n");
   EXPECT_EQ(dir.Read("ZUBA0001.PNG"), "kept");
   EXPECT_EQ(dir.Read("ZUBA0002.PNG").substr(1, 3), "PNG");
-  EXPECT_TRUE(machine.keyboard().Empty());
+  EXPECT_TRUE(machine->keyboard().Empty());
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsTheGameTheOrderlyWay) {
   display.shows = true;
   RunFor(50);
-  SDL_Event close{};
-  close.type = SDL_WINDOWEVENT;
-  close.window.event = SDL_WINDOWEVENT_CLOSE;
-  close.window.windowID = SDL_GetWindowID(Window());
-  SDL_PushEvent(&close);
+  Tell(SDL_WINDOWEVENT_CLOSE);
   RunFor(50);
-  EXPECT_EQ(machine.clock().Mode(), pc::ClockMode::fast);
-  EXPECT_EQ(machine.keyboard().Pop(), keys::kEscape);
+  EXPECT_EQ(machine->clock().Mode(), pc::ClockMode::fast);
+  EXPECT_EQ(machine->keyboard().Pop(), keys::kEscape);
 }
 
 // However long the sleep, a key that has come ends it with the key taken: a sleep of none as much as one that
@@ -379,7 +417,7 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheGameTheOrderlyWay) {
 TEST_F(SdlHostTest, AKeyEndsASleepAtOnceAndIsTakenInIt) {
   display.shows = true;
   RunFor(50);
-  ASSERT_NE(Window(), nullptr);
+  ASSERT_NE(TheWindow(), nullptr);
   for (const std::chrono::microseconds sleep : {std::chrono::microseconds(0), std::chrono::microseconds(1),
                                                 std::chrono::microseconds(std::chrono::hours(1))}) {
     SCOPED_TRACE(sleep.count());
@@ -392,13 +430,240 @@ TEST_F(SdlHostTest, AKeyEndsASleepAtOnceAndIsTakenInIt) {
 TEST_F(SdlHostTest, AChangedPictureShowsAtTheNextPollNotAtTheAdaptersNextFrame) {
   display.shows = true;
   RunFor(50);
-  ASSERT_NE(Window(), nullptr);
+  ASSERT_NE(TheWindow(), nullptr);
   Resize(1280, 960);
   for (const uint32_t colour : {0xFFFFFFu, 0x55FF55u, 0xFF55FFu}) {
     display.Set(400, 150, colour);
     host->Poll();
     EXPECT_EQ(Shown(800, 722), colour);
   }
+}
+
+// The note of a pause covers the middle of the picture: at dot (291, 98) the first of its blanks, in its grey,
+// over the picture's dark red quarter.
+constexpr uint32_t kNotePaper = 0xAAAAAA;
+
+TEST_F(SdlHostTest, ThePauseKeyHoldsTheGameWithANoteOverThePictureUntilTheNextKeyWhichIsNotTheGames) {
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(TheWindow(), nullptr);
+  Resize(1280, 960);
+  EXPECT_EQ(ShownDot(291, 98), 0xAA0000u);
+  std::vector<uint32_t> seen;
+  display.whenRendered = [&] { seen = {ShownDot(291, 98), ShownDot(100, 20)}; };
+  Press(SDLK_PAUSE);
+  Press(SDLK_F12);               // the window's own keys work in a pause, and leave it paused
+  Press(SDLK_LEFT, KMOD_NONE, 1);  // a key held since before the pause repeats: that ends nothing
+  Press(SDLK_x);                 // the key that ends the pause, and the text it types
+  Type("x");
+  Press(SDLK_RIGHT);
+  testing::internal::CaptureStderr();
+  host->Sleep(std::chrono::microseconds(0));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zuba: screenshot saved as ZUBA0001.PNG\n");
+  display.whenRendered = nullptr;
+  EXPECT_EQ(seen, (std::vector<uint32_t>{kNotePaper, 0xAA0000u})) << "the note, and the picture beside it";
+  EXPECT_EQ(Keys(), std::vector<uint16_t>{keys::kRight});
+  RunFor(50);
+  EXPECT_EQ(ShownDot(291, 98), 0xAA0000u) << "the note is gone with the pause";
+}
+
+TEST_F(SdlHostTest, TheWindowLosingTheFocusPausesTheGameUntilTheFocusOrAKeyComesBack) {
+  struct Case {
+    const char* name;
+    bool pauseOnFocusLoss;
+    std::function<void()> events;
+    std::vector<uint16_t> keys;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a key ends the pause",
+            true,
+            [&] {
+              Tell(SDL_WINDOWEVENT_FOCUS_LOST);
+              Press(SDLK_a);
+              Type("a");
+              Press(SDLK_b);
+              Type("b");
+            },
+            {'b'}},
+           {"the focus ends it",
+            true,
+            [&] {
+              Tell(SDL_WINDOWEVENT_FOCUS_LOST);
+              Tell(SDL_WINDOWEVENT_FOCUS_GAINED);
+              Press(SDLK_c);
+              Type("c");
+            },
+            {'c'}},
+           {"not when asked not to",
+            false,
+            [&] {
+              Tell(SDL_WINDOWEVENT_FOCUS_LOST);
+              Press(SDLK_d);
+              Type("d");
+            },
+            {'d'}},
+           {"not for a window that is gone",
+            true,
+            [&] {
+              Tell(SDL_WINDOWEVENT_FOCUS_LOST, SDL_GetWindowID(TheWindow()) + 1);
+              Press(SDLK_e);
+              Type("e");
+            },
+            {'e'}},
+       }) {
+    SCOPED_TRACE(c.name);
+    Options options;
+    options.pauseOnFocusLoss = c.pauseOnFocusLoss;
+    Start(false, options);
+    display.shows = true;
+    RunFor(50);
+    ASSERT_NE(TheWindow(), nullptr);
+    c.events();
+    host->Sleep(std::chrono::microseconds(0));
+    EXPECT_EQ(Keys(), c.keys);
+  }
+}
+
+TEST_F(SdlHostTest, WhereTheConsoleIsOnTheScreenTheWindowShowsItFromTheStartToTheEnd) {
+  Start(true, Options{});
+  RunFor(50);
+  ASSERT_NE(TheWindow(), nullptr) << "at once, on the text screen";
+  display.shows = true;
+  RunFor(50);
+  display.shows = false;
+  RunFor(50);
+  EXPECT_NE(TheWindow(), nullptr) << "back on the text screen";
+  // After a game that ended well the window goes at once: nothing waits here for a key.
+  display.shows = true;
+  RunFor(50);
+  host->AtEnd(0);
+  Stop();
+  EXPECT_EQ(TheWindow(), nullptr);
+}
+
+// The note of the end is on the last row of the text screen, from dot (96, 192) on.
+TEST_F(SdlHostTest, AfterAnErrorOrWithoutThePictureTheWindowWaitsForAKeyAtTheEnd) {
+  for (const int code : {0, 2}) {
+    SCOPED_TRACE(code);
+    Start(true, Options{});
+    RunFor(50);
+    ASSERT_NE(TheWindow(), nullptr);
+    std::vector<uint32_t> seen;
+    display.whenRendered = [&] { seen = {ShownDot(99, 196), ShownDot(99, 150)}; };
+    Press(SDLK_F12);
+    Press(SDLK_a);
+    Type("a");
+    testing::internal::CaptureStderr();
+    host->AtEnd(code);
+    testing::internal::GetCapturedStderr();
+    display.whenRendered = nullptr;
+    EXPECT_EQ(seen, (std::vector<uint32_t>{kNotePaper, 0x0000AAu}));
+    EXPECT_TRUE(Keys().empty());
+    EXPECT_NE(TheWindow(), nullptr) << "until the host goes";
+  }
+  // An end that was asked for (the window closed) waits for nothing.
+  Start(true, Options{});
+  RunFor(50);
+  Tell(SDL_WINDOWEVENT_CLOSE);
+  RunFor(50);
+  host->AtEnd(2);
+}
+
+TEST_F(SdlHostTest, TheWindowCanStartInFullScreen) {
+  Options options;
+  options.fullscreen = true;
+  Start(false, options);
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(TheWindow(), nullptr);
+  EXPECT_NE(SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+// The real program in the window, on the fast clock: the window shows the text screen, and a pause in the middle
+// of a game changes nothing of it.
+class SdlHostProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string error = StartOffscreenVideo(sdl); !error.empty()) {
+      GTEST_SKIP() << "SDL's offscreen video did not start: " << error;
+    }
+  }
+  void TearDown() override { sdl.reset(); }
+
+  struct Played {
+    std::string trace;
+    std::string scores;
+    int code = -1;
+  };
+  // Runs zuba with `commandTail` in a window, the keys of `script` at their times and the end asked for at
+  // `quitMs`; `at` runs on the machine at emulated millisecond `atMs`.
+  Played Play(const std::string& commandTail, std::string_view script, uint64_t quitMs, uint64_t atMs,
+              const std::function<void(pc::Machine&)>& at) {
+    const test::ScratchDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(ZUBA_DATA)) dir.CopyFrom(entry.path());
+    pc::MachineOptions machineOptions;
+    machineOptions.directory = dir.Path();
+    machineOptions.commandTail = commandTail;
+    machineOptions.console = [](std::string_view text) { return text.size(); };
+    machineOptions.consoleOnScreen = true;
+    pc::Machine machine(std::move(machineOptions));
+    pc::LoadProgram();
+    Options options;
+    std::string error;
+    options.keys = ParseKeyScript(script, error)->keys;
+    options.quitAfterMs = quitMs;
+    Played played;
+    SdlHost window(machine, machine.display(), options, "zuba", *sdl);
+    machine.SetHost(&window);
+    machine.SetTrace([&played](std::string_view line) { played.trace += line; });
+    machine.At(atMs * 1000, [&] { at(machine); });
+    played.code = pc::RunProgram(ZubaProgram);
+    window.AtEnd(played.code);
+    machine.SetHost(nullptr);
+    played.scores = dir.Read("SCORES.DAT");
+    return played;
+  }
+
+  std::optional<SdlLibrary> sdl;
+};
+
+TEST_F(SdlHostProgramTest, TheDebugReportIsOnTheTextScreenInTheWindowWhileItWaitsForAKey) {
+  bool looked = false;
+  Play("/debug", "@1500 ENTER", 2500, 1000, [&](pc::Machine& machine) {
+    looked = true;
+    ASSERT_FALSE(machine.display().ShowsPicture());
+    EXPECT_NE(TheWindow(), nullptr) << "open before the picture";
+    std::string screen;
+    for (size_t i = 0; i < 80 * 25; ++i) screen += char(machine.displayMemory()[i * 2]);
+    EXPECT_NE(screen.find("Heap Free:"), std::string::npos);
+    EXPECT_NE(screen.find("Press any key to continue"), std::string::npos);
+    pc::Raster raster;
+    machine.display().Render(raster);
+    EXPECT_TRUE(std::ranges::any_of(raster.pixels, [](uint32_t dot) { return dot != 0; })) << "text shows";
+  });
+  EXPECT_TRUE(looked);
+}
+
+// In the middle of a game the Pause key pauses it and ESC ends the pause: had ESC reached the game, the game
+// would have been given up there.
+TEST_F(SdlHostProgramTest, APauseInTheMiddleOfAGameChangesNeitherTheTraceNorTheScores) {
+  constexpr std::string_view kScript = "@600 ENTER @1500 LEFT @2500 UP @3500 RIGHT @4500 DOWN @5500 LEFT";
+  const auto pushKey = [](SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+  };
+  const Played plain = Play("", kScript, 8000, 4000, [](pc::Machine&) {});
+  const Played paused = Play("", kScript, 8000, 4000, [&](pc::Machine&) {
+    pushKey(SDLK_PAUSE);
+    pushKey(SDLK_ESCAPE);
+  });
+  EXPECT_EQ(plain.code, 0);
+  EXPECT_EQ(paused.code, 0);
+  EXPECT_NE(plain.trace.find("{\"ms\":7"), std::string::npos) << "the game went on past the pause";
+  EXPECT_TRUE(paused.trace == plain.trace);
+  EXPECT_EQ(paused.scores, plain.scores);
 }
 
 }  // namespace

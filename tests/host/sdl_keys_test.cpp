@@ -51,12 +51,14 @@ TEST(SdlKeys, KeysThatTypeNoTextAreTranslatedToBiosWords) {
   }
 }
 
-TEST(SdlKeys, FullScreenAndScreenshotKeysAreTheWindowsOwn) {
+TEST(SdlKeys, FullScreenScreenshotAndPauseKeysAreTheWindowsOwn) {
   EXPECT_EQ(WindowKeyOf(SDLK_F11, KMOD_NONE), WindowKey::fullscreen);
   EXPECT_EQ(WindowKeyOf(SDLK_RETURN, KMOD_LALT), WindowKey::fullscreen);
   EXPECT_EQ(WindowKeyOf(SDLK_RETURN, KMOD_RALT), WindowKey::fullscreen);
   EXPECT_EQ(WindowKeyOf(SDLK_KP_ENTER, KMOD_LALT), WindowKey::fullscreen);
   EXPECT_EQ(WindowKeyOf(SDLK_F12, KMOD_NONE), WindowKey::screenshot);
+  EXPECT_EQ(WindowKeyOf(SDLK_PAUSE, KMOD_NONE), WindowKey::pause);
+  EXPECT_EQ(WindowKeyOf(SDLK_PAUSE, KMOD_LCTRL), WindowKey::pause);
   EXPECT_EQ(WindowKeyOf(SDLK_RETURN, KMOD_NONE), WindowKey::none);
   EXPECT_EQ(WindowKeyOf(SDLK_RETURN, KMOD_LCTRL), WindowKey::none);
   EXPECT_EQ(WindowKeyOf(SDLK_F10, KMOD_NONE), WindowKey::none);

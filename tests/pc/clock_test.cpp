@@ -54,6 +54,26 @@ TEST(Clock, SwitchingToRealModeCarriesOnFromTheEmulatedTime) {
   }
 }
 
+// Whichever way the two clocks have drifted apart while the host held the machine, real time carries on from
+// the emulated time: here emulated time is ten seconds ahead, and would otherwise wait for them.
+TEST(Clock, AfterAHoldRealTimeCarriesOnFromTheEmulatedTime) {
+  pc::Clock clock(pc::ClockMode::real);
+  clock.Advance(10'000'000);
+  clock.Follow();
+  EXPECT_GT(clock.Lead(), std::chrono::seconds(9));
+  clock.Reanchor();
+  EXPECT_EQ(clock.Now(), 10'000'000u);
+  EXPECT_EQ(clock.Lead(), microseconds(0));
+  std::vector<microseconds> sleeps;
+  clock.WaitUntil(clock.Now() + 2'000, [&](microseconds duration) { sleeps.push_back(duration); });
+  ASSERT_LE(sleeps.size(), 1u);
+  if (!sleeps.empty()) {
+    EXPECT_LE(sleeps[0].count(), 2'000);
+  }
+  EXPECT_GE(clock.Now(), 10'000'000u);
+  EXPECT_LE(clock.Now(), 10'000'000u + pc::Clock::kMaxCatchUp);
+}
+
 TEST(Clock, SwitchingBackToFastModeKeepsTheTime) {
   pc::Clock clock(pc::ClockMode::real);
   clock.SetMode(pc::ClockMode::fast);

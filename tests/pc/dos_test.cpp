@@ -465,6 +465,38 @@ TEST_F(DosTest, HandleOneIsTheConsole) {
   EXPECT_EQ(console, "Loading Data\r\nSta");
 }
 
+// Where nothing else shows the console, the screen does: the same bytes, written by the teletype, at no cost of
+// emulated time, on a screen that starts blank. Elsewhere the screen keeps what the machine gave it.
+TEST_F(DosTest, TheConsoleShowsOnTheScreenWhenTheMachineSaysSo) {
+  for (const bool onScreen : {false, true}) {
+    SCOPED_TRACE(onScreen);
+    pc::MachineOptions options;
+    options.consoleOnScreen = onScreen;
+    Boot(std::move(options));
+    console.clear();
+    const pc::DisplayMemory memory = machine().displayMemory();
+    const uint64_t before = machine().clock().Now();
+    EXPECT_EQ(dos().Write(pc::Dos::kConsoleHandle, Bytes("10616\r\nLoading")).value, 14);
+    EXPECT_EQ(machine().clock().Now() - before, 1u) << "the call's microsecond, and nothing for the screen";
+    EXPECT_EQ(console, "10616\r\nLoading");
+    const std::string firstRows(memory.begin(), memory.begin() + 2 * 160);
+    std::string shown;
+    for (size_t i = 0; i < firstRows.size(); i += 2) shown += firstRows[i];
+    if (onScreen) {
+      EXPECT_EQ(shown.substr(0, 5), "10616");
+      EXPECT_EQ(shown.substr(80, 8), "Loading ");
+      EXPECT_EQ(memory[1], 0x07);
+    } else {
+      EXPECT_EQ(shown, std::string(160, '\0'));
+    }
+  }
+  // What the console did not take is not shown either.
+  consoleRoom = 3;
+  dos().Write(pc::Dos::kConsoleHandle, Bytes("\r\nStarting"));
+  EXPECT_EQ(machine().displayMemory()[160 * 2], 'S');
+  EXPECT_EQ(machine().displayMemory()[160 * 2 + 2], ' ');
+}
+
 TEST_F(DosTest, LargestFreeBlockIsWhatLiesAboveTheProgram) {
   const uint16_t vga = dos().LargestFreeParagraphs();
   EXPECT_GT(vga, 0x7000);  // most of 640 KB is free

@@ -55,9 +55,17 @@ Multiple SharpMultiple(int rasterWidth, int rasterHeight, const Box& box, int la
   return {TimesToFill(rasterWidth, box.width, largestTexture), TimesToFill(rasterHeight, box.height, largestTexture)};
 }
 
-Size StartingWindowSize(int desktopWidth, int desktopHeight) {
-  // A tenth of the desktop stays free for the window's frame and the desktop's own bars.
-  const int times = std::max(1, std::min(desktopWidth * 9 / 10 / 640, desktopHeight * 9 / 10 / 480));
+Size StartingWindowSize(int desktopWidth, int desktopHeight, std::optional<int> scale) {
+  const auto timesIn = [](int width, int height) { return std::max(1, std::min(width / 640, height / 480)); };
+  int times = 1;
+  if (desktopWidth <= 0 || desktopHeight <= 0) {
+    times = scale.value_or(1);
+  } else if (scale) {
+    times = std::min(*scale, timesIn(desktopWidth, desktopHeight));
+  } else {
+    // A tenth of the desktop stays free for the window's frame and the desktop's own bars.
+    times = timesIn(desktopWidth * 9 / 10, desktopHeight * 9 / 10);
+  }
   return {640 * times, 480 * times};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -32,14 +33,15 @@ struct Multiple {
 };
 Multiple SharpMultiple(int rasterWidth, int rasterHeight, const Box& box, int largestTexture);
 
-// A window size to start with on a desktop of `width` by `height`: the largest multiple of 640 by 480 that
-// leaves some of the desktop free, and 640 by 480 at least.
+// A window size to start with on a desktop of `width` by `height`: `scale` times 640 by 480, but no more than
+// the desktop holds; without a scale the largest multiple that leaves some of the desktop free. 640 by 480 at
+// least, and the scale asked for on a desktop of no known size.
 struct Size {
   int width = 0;
   int height = 0;
   bool operator==(const Size&) const = default;
 };
-Size StartingWindowSize(int desktopWidth, int desktopHeight);
+Size StartingWindowSize(int desktopWidth, int desktopHeight, std::optional<int> scale = std::nullopt);
 
 // Draws a raster into its box as SDL's software renderer shows it after the two steps above (the dots repeated
 // to the sharp multiple, then linear filtering into the box, in the fixed point of SDL's own scaler), but a

@@ -26,7 +26,7 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::Play(std::span<const pc::StereoFrame> frames) {
   if (!Playing()) return;
-  Queue(queue_.Feed(Queued(), frames));
+  Queue(queue_.Feed(Queued(), FadeIn(frames)));
   if (!started_) {
     SDL_PauseAudioDevice(device_, 0);
     started_ = true;
@@ -37,6 +37,23 @@ void SdlAudio::Stop() {
   if (!Playing()) return;
   if (started_) Queue(queue_.FadeOut());
   stopped_ = true;
+}
+
+void SdlAudio::Hold() {
+  if (!Playing() || !started_) return;
+  Queue(queue_.FadeOut());
+  risen_ = 0;
+}
+
+std::span<const pc::StereoFrame> SdlAudio::FadeIn(std::span<const pc::StereoFrame> frames) {
+  if (risen_ >= AudioQueue::kFadeFrames) return frames;
+  rising_.assign(frames.begin(), frames.end());
+  for (pc::StereoFrame& frame : rising_) {
+    if (risen_ >= AudioQueue::kFadeFrames) break;
+    const float gain = float(risen_++) / float(AudioQueue::kFadeFrames);
+    frame = {frame.left * gain, frame.right * gain};
+  }
+  return rising_;
 }
 
 size_t SdlAudio::Queued() const {

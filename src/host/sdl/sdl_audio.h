@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/audio_queue.h"
 #include "host/sdl/sdl_library.h"
@@ -30,6 +31,9 @@ class SdlAudio {
   void Play(std::span<const pc::StereoFrame> frames);
   // Fades out what plays: the device plays nothing more.
   void Stop();
+  // Fades out what plays while the game is held (a pause): the device plays silence until the next frames,
+  // which fade in.
+  void Hold();
   bool Playing() const { return Opened() && !stopped_; }
 
   // The frames in SDL's queue, not yet handed to the device.
@@ -42,12 +46,16 @@ class SdlAudio {
 
  private:
   void Queue(std::span<const pc::StereoFrame> frames);
+  // `frames` rising from silence, where the fade-in after a hold has not yet reached the full level.
+  std::span<const pc::StereoFrame> FadeIn(std::span<const pc::StereoFrame> frames);
 
   SDL_AudioDeviceID device_ = 0;
   std::string error_;
   AudioQueue queue_;
   bool started_ = false;
   bool stopped_ = false;
+  size_t risen_ = AudioQueue::kFadeFrames;  // frames of the fade-in played since the last hold
+  std::vector<pc::StereoFrame> rising_;
 };
 
 }  // namespace host

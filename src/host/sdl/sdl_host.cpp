@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <span>
 #include <system_error>
+#include <utility>
 
 #include "host/png_writer.h"
 #include "host/sdl/changed_areas.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/x11_window.h"
 #include "host/video_choice.h"
+#include "pc/video/rom_font.h"
 
 namespace host {
 namespace {
@@ -49,6 +51,31 @@ bool SoftwareAsked() {
   return asked != "0" && asked != "n" && asked != "no" && asked != "f" && asked != "false";
 }
 
+// The host's own notes over the picture: dark characters of the ROM's font on light grey, as tall as the
+// lines of the text screen that the raster would have.
+constexpr uint32_t kNoteInk = 0x000000;
+constexpr uint32_t kNotePaper = 0xAAAAAA;
+constexpr int kTextRows = 25;
+constexpr int kNoteRowPaused = 12;
+constexpr int kNoteRowLast = kTextRows - 1;
+
+// Draws `note` into `raster` across its middle, on `row` of the text screen's rows, and answers where.
+Box DrawNote(pc::Raster& raster, std::string_view note, int row) {
+  const int rowLines = raster.height / kTextRows;
+  const int fontHeight = rowLines >= 16 ? 16 : rowLines >= 14 ? 14 : 8;
+  const int width = std::min(int(note.size()) * 8, int(raster.width));
+  const int top = std::min(row * rowLines, std::max(0, raster.height - fontHeight));
+  const Box area{(raster.width - width) / 2, top, width, std::min(fontHeight, int(raster.height))};
+  for (int y = 0; y < area.height; ++y) {
+    uint32_t* line = &raster.pixels[size_t(area.y + y) * raster.width + size_t(area.x)];
+    for (int x = 0; x < area.width; ++x) {
+      const uint8_t dots = pc::video::RomGlyphLine(uint8_t(note[size_t(x / 8)]), unsigned(y), unsigned(fontHeight));
+      line[x] = (dots >> (7 - x % 8) & 1) != 0 ? kNoteInk : kNotePaper;
+    }
+  }
+  return area;
+}
+
 bool RenderNodeThere() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
@@ -60,7 +87,7 @@ bool RenderNodeThere() {
 }  // namespace
 
 SdlHost::SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-                 SdlLibrary&, SdlGamepad* pad)
+                 SdlLibrary&, SdlGamepad* pad, SdlAudio* audio)
     : machine_(machine),
       display_(display),
       session_(machine, options, program),
@@ -68,13 +95,17 @@ SdlHost::SdlHost(pc::Machine& machine, pc::Display& display, const Options& opti
       tty_(STDIN_FILENO, STDOUT_FILENO),
       terminalKeys_(tty_.RawInput() ? STDIN_FILENO : -1),
       pad_(pad),
-      pacer_(FrameTimeOf(kFallbackRefreshRate)) {
+      audio_(audio),
+      textScreen_(machine.options().consoleOnScreen),
+      pauseOnFocusLoss_(options.pauseOnFocusLoss),
+      pacer_(FrameTimeOf(kFallbackRefreshRate)),
+      fullscreen_(options.fullscreen) {
   if (pad_ != nullptr) session_.FromPad(pad_->Sticks());
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    windowSize_ = StartingWindowSize(desktop.w, desktop.h);
+    windowSize_ = StartingWindowSize(desktop.w, desktop.h, options.scale);
   } else {
-    windowSize_ = StartingWindowSize(0, 0);
+    windowSize_ = StartingWindowSize(0, 0, options.scale);
   }
 }
 
@@ -85,9 +116,47 @@ void SdlHost::Poll() {
   tty_.TakeChanges();
   if (steady_clock::now() >= nextInput_) TakeInput();
   const bool picture = display_.ShowsPicture();
-  if (picture && !window_) OpenWindow();
-  if (!picture && window_) CloseWindow();
+  pictureShown_ = pictureShown_ || picture;
+  const bool shown = picture || textScreen_;
+  if (shown && !window_) OpenWindow();
+  if (!shown && window_) CloseWindow();
   if (window_ && FrameDue()) ShowFrame();
+}
+
+void SdlHost::AtEnd(int exitCode) {
+  // The sound has finished with the program.
+  audio_ = nullptr;
+  if (!window_ || session_.Quitting() || (exitCode == 0 && pictureShown_)) return;
+  Hold(Held::ended, " The program has ended: press a key to close the window ", kNoteRowLast);
+}
+
+void SdlHost::Hold(Held why, std::string_view note, int row) {
+  if (held_ != Held::no || !window_ || session_.Quitting()) return;
+  held_ = why;
+  if (audio_ != nullptr) audio_->Hold();
+  TakePicture();
+  if (shown_.width > 0 && shown_.height > 0) changed_.push_back(DrawNote(shown_, note, row));
+  ShowFrame();
+  while (held_ != Held::no) {
+    session_.Poll();
+    // A key typed in the terminal ends the hold too, and is not the game's either.
+    Decoded typed;
+    terminalKeys_.Read(typed);
+    if (session_.Quitting() || !typed.keys.empty()) break;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kHeldLookMs) != 0) Handle(event);
+    if (stale_) ShowFrame();
+  }
+  held_ = Held::no;
+  // The next frame is drawn from the display again, without the note.
+  shownChanges_.reset();
+  stale_ = true;
+  pacer_.Hurry();
+  machine_.clock().Reanchor();
+}
+
+bool SdlHost::Ours(const SDL_WindowEvent& event) const {
+  return window_ && event.windowID == SDL_GetWindowID(window_.get());
 }
 
 void SdlHost::Sleep(std::chrono::microseconds duration) {
@@ -119,12 +188,23 @@ bool SdlHost::Handle(const SDL_Event& event) {
       session_.Quit();
       return true;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        session_.Quit();
-        return true;
-      }
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_MOVED) {
-        FollowScreen();
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          session_.Quit();
+          return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MOVED:
+          FollowScreen();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A window closed a moment ago may still tell of its focus.
+          if (pauseOnFocusLoss_ && Ours(event.window)) Hold(Held::paused, " PAUSED ", kNoteRowPaused);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (held_ == Held::paused) held_ = Held::no;
+          break;
+        default:
+          break;
       }
       stale_ = true;
       pacer_.Hurry();
@@ -139,21 +219,36 @@ bool SdlHost::Handle(const SDL_Event& event) {
       return true;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
-      switch (WindowKeyOf(key.sym, key.mod)) {
+      swallowText_ = false;
+      const WindowKey windowKey = WindowKeyOf(key.sym, key.mod);
+      switch (windowKey) {
         case WindowKey::fullscreen:
           if (event.key.repeat == 0) ToggleFullscreen();
           return false;
         case WindowKey::screenshot:
           if (event.key.repeat == 0) SaveScreenshot();
           return false;
+        case WindowKey::pause:
         case WindowKey::none:
           break;
+      }
+      if (held_ != Held::no) {
+        // Only a key pressed anew ends the hold: one held down since before it repeats.
+        if (event.key.repeat != 0) return false;
+        held_ = Held::no;
+        swallowText_ = true;
+        return true;
+      }
+      if (windowKey == WindowKey::pause) {
+        if (event.key.repeat == 0) Hold(Held::paused, " PAUSED ", kNoteRowPaused);
+        return true;
       }
       const auto dos = DosKeyOf(key.sym, key.mod);
       if (dos) machine_.keyboard().Push(*dos);
       return dos.has_value();
     }
     case SDL_TEXTINPUT: {
+      if (held_ != Held::no || std::exchange(swallowText_, false)) return false;
       const std::vector<uint16_t> typed = TypedKeys(event.text.text);
       for (const uint16_t key : typed) machine_.keyboard().Push(key);
       return !typed.empty();

@@ -12,6 +12,7 @@
 
 #include "host/frame_pacer.h"
 #include "host/sdl/scaling.h"
+#include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_gamepad.h"
 #include "host/sdl/sdl_library.h"
 #include "host/session.h"
@@ -25,13 +26,21 @@ namespace host {
 // Shows the raster of `display` in a window while the display shows the picture: at 4:3 whatever the window's
 // shape, sharp at any size, and only when the picture has changed. With a graphics card the card scales it;
 // without one the host scales only the parts that changed into the window's own surface and sends just those.
-// The keys pressed in the window go to the game; while there is no window (the console lines are on the
-// terminal then) the keys come from the terminal, when there is one. The gamepad, when there is one, is the
-// joystick with or without a window. SDL's video must have started.
+// Where the machine writes its console onto the text screen (nothing else shows it), the window is there from
+// the start to the end and shows the text screen too; else it is there only while the picture is, the console
+// lines are on the terminal meanwhile, and the keys come from the terminal, when there is one. The keys pressed
+// in the window go to the game. The gamepad, when there is one, is the joystick with or without a window.
+//
+// The Pause key, and the window losing the focus (unless the options say otherwise), pause the game: the host
+// holds the machine, whose clock stands still, the sound fades out, and a small "PAUSED" shows over the
+// picture, drawn by the host and never in display memory. A key (not the window's own: full screen and the
+// screenshot work as ever), the focus coming back, closing the window or a quit signal ends the pause; the
+// key that ends it is not the game's. SDL's video must have started.
 class SdlHost : public pc::Host {
  public:
+  // `audio`, when there is one, is the device that the machine's sound plays on while the program runs.
   SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-          SdlLibrary& sdl, SdlGamepad* pad = nullptr);
+          SdlLibrary& sdl, SdlGamepad* pad = nullptr, SdlAudio* audio = nullptr);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -39,12 +48,20 @@ class SdlHost : public pc::Host {
   void Poll() override;
   void Sleep(std::chrono::microseconds duration) override;
 
+  // After the program has ended with `exitCode` and its sound with it. A window on the text screen stays there
+  // until a key, its closing or a quit signal when the program ended with an error, or without ever showing
+  // its picture (the help, a refusal): what it said last is read, not gone with the window. After a game, and
+  // when the end was asked for, the window goes at once.
+  void AtEnd(int exitCode);
+
   static constexpr int kFallbackRefreshRate = 60;  // Hz, for a screen that does not say
   static constexpr int kLargestTexture = 8192;     // pixels a side, for a renderer that does not say
   // How often the keys and SDL's events are looked at while the program runs without sleeping: every
   // look costs system calls, and the machine polls the host a thousand times a second and more. Every sleep
   // looks at them, and a key ends it.
   static constexpr auto kInputInterval = std::chrono::milliseconds(8);
+  // How often a held machine's host looks at the quit signals and the terminal's keys.
+  static constexpr int kHeldLookMs = 50;
 
  private:
   struct DestroyWindow {
@@ -57,6 +74,8 @@ class SdlHost : public pc::Host {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   };
   using Texture = std::unique_ptr<SDL_Texture, DestroyTexture>;
+  // Why the host holds the machine: a pause, or the program's end with its last words on the screen.
+  enum class Held { no, paused, ended };
 
   // Answers whether the event pressed a key, moved the gamepad, asked for the end or needs the window drawn: a
   // sleep is over then.
@@ -82,6 +101,10 @@ class SdlHost : public pc::Host {
   void DrawOnSurface(SDL_Surface& surface, const Box& box, const Box& part);
   void SaveScreenshot();
   void ToggleFullscreen();
+  bool Ours(const SDL_WindowEvent& event) const;
+  // Holds the machine with `note` over the picture until the hold ends (see Handle), then lets the clock carry
+  // on from where it stood.
+  void Hold(Held why, std::string_view note, int row);
 
   pc::Machine& machine_;
   pc::Display& display_;
@@ -90,6 +113,12 @@ class SdlHost : public pc::Host {
   Tty tty_;
   TerminalKeyboard terminalKeys_;
   SdlGamepad* pad_;
+  SdlAudio* audio_;
+  const bool textScreen_;  // the window shows the text screen as well as the picture
+  const bool pauseOnFocusLoss_;
+  Held held_ = Held::no;
+  bool swallowText_ = false;   // the text of the key that ended a hold is no more the game's than the key
+  bool pictureShown_ = false;  // the program has shown its picture
   FramePacer pacer_;
   std::chrono::steady_clock::time_point nextInput_{};
 

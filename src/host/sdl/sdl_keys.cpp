@@ -45,6 +45,7 @@ WindowKey WindowKeyOf(SDL_Keycode key, uint16_t modifiers) {
     return WindowKey::fullscreen;
   }
   if (key == SDLK_F12) return WindowKey::screenshot;
+  if (key == SDLK_PAUSE) return WindowKey::pause;
   return WindowKey::none;
 }
 

@@ -10,9 +10,9 @@
 namespace host {
 
 // What a key does in the window that the game never sees.
-enum class WindowKey { none, fullscreen, screenshot };
+enum class WindowKey { none, fullscreen, screenshot, pause };
 
-// Alt+Enter and F11 switch full screen on and off; F12 saves a screenshot.
+// Alt+Enter and F11 switch full screen on and off; F12 saves a screenshot; the Pause key pauses the game.
 WindowKey WindowKeyOf(SDL_Keycode key, uint16_t modifiers);
 
 // The BIOS keyboard word of a key pressed in the window, for the keys that type no text: ENTER, ESC,

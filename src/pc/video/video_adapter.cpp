@@ -14,8 +14,9 @@ uint8_t VideoAdapter::In(uint16_t port) {
 }
 
 void VideoAdapter::VideoBios(Registers& registers) {
-  // Most calls set something that shows; the few that only ask are not worth telling apart.
-  changes_.Count();
+  // Most calls set something that shows; the few that only ask are not worth telling apart. The teletype only
+  // writes display memory, which the next look finds changed by itself.
+  if (registers.ah() != 0x0E) changes_.Count();
   bios_.Interrupt(registers);
 }
 

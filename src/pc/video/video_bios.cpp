@@ -15,6 +15,7 @@ void VideoBios::SetMode(uint8_t mode) {
   const auto number = static_cast<uint8_t>(mode & ~kKeepMemory);
   if (!hardware_.ProgramMode(number)) return;
   mode_ = number;
+  cursor_ = {};
   if ((mode & kKeepMemory) != 0) return;
   if (!IsTextMode(number)) {
     std::fill(memory_.begin(), memory_.end(), uint8_t{0});
@@ -27,10 +28,55 @@ void VideoBios::SetMode(uint8_t mode) {
   }
 }
 
+void VideoBios::Teletype(uint8_t character) {
+  if (!IsTextMode(mode_)) return;
+  const uint8_t columns = ModeColumns(mode_);
+  switch (character) {
+    case '\a':
+      return;
+    case '\b':
+      if (cursor_.column > 0) --cursor_.column;
+      return;
+    case '\n':
+      LineDown();
+      return;
+    case '\r':
+      cursor_.column = 0;
+      return;
+    default:
+      break;
+  }
+  memory_[(size_t{cursor_.row} * columns + cursor_.column) * 2] = character;
+  if (++cursor_.column < columns) return;
+  cursor_.column = 0;
+  LineDown();
+}
+
+void VideoBios::LineDown() {
+  if (cursor_.row + 1 < kTextRows) {
+    ++cursor_.row;
+    return;
+  }
+  const size_t rowBytes = size_t{ModeColumns(mode_)} * 2;
+  const auto screen = memory_.subspan(0, rowBytes * kTextRows);
+  const uint8_t attribute = screen[(size_t{cursor_.row} * ModeColumns(mode_) + cursor_.column) * 2 + 1];
+  std::copy(screen.begin() + ptrdiff_t(rowBytes), screen.end(), screen.begin());
+  for (size_t i = rowBytes * (kTextRows - 1); i < screen.size(); i += 2) {
+    screen[i] = 0x20;
+    screen[i + 1] = attribute;
+  }
+}
+
 void VideoBios::Interrupt(Registers& registers) {
   switch (registers.ah()) {
     case 0x00:
       SetMode(registers.al());
+      break;
+    case 0x03:
+      registers.dx = static_cast<uint16_t>(cursor_.row << 8 | cursor_.column);
+      break;
+    case 0x0E:
+      Teletype(registers.al());
       break;
     case 0x0F:
       registers.ax = static_cast<uint16_t>(ModeColumns(mode_) << 8 | mode_);

@@ -35,7 +35,7 @@ struct BiosProbes {
 };
 
 // The INT 10h services of an adapter's BIOS: the mode it keeps, the mode set with its clearing of display
-// memory, and the probes.
+// memory, the teletype, and the probes.
 class VideoBios {
  public:
   VideoBios(BiosHardware& hardware, BiosProbes probes, DisplayMemory memory)
@@ -47,11 +47,29 @@ class VideoBios {
   void SetMode(uint8_t mode);
   uint8_t Mode() const { return mode_; }
 
+  // AH=0Eh, the teletype, in the text modes on page 0: a character goes into display memory at the cursor with
+  // the attribute that is there, and the cursor moves on, to the next line after the last column. CR goes back
+  // to the first column, LF a line down, BS a column back but not past the first, erasing nothing; BEL writes
+  // nothing (and sounds no beep here). A line down from the last line scrolls the screen up a line, the new
+  // line blank in the attribute found at the cursor. In the graphics modes the teletype writes nothing: the
+  // program never writes text there. AH=03h tells where the cursor is, DH its row and DL its column; a mode
+  // set puts it at the top left.
+  void Teletype(uint8_t character);
+
+  static constexpr uint8_t kTextRows = 25;
+
  private:
+  struct Cursor {
+    uint8_t row = 0;
+    uint8_t column = 0;
+  };
+  void LineDown();
+
   BiosHardware& hardware_;
   BiosProbes probes_;
   DisplayMemory memory_;
   uint8_t mode_ = 0;
+  Cursor cursor_;
 };
 
 // Bit 7 of the mode number: the mode set leaves display memory as it is.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "pc/machine.h"
 #include "setup_sequences.h"
@@ -134,6 +138,86 @@ TEST_F(VideoBiosTest, AModeTheAdapterLacksChangesNothing) {
     EXPECT_EQ(r.al(), kept) << pc::InfoOf(profile).name;
     EXPECT_EQ(memory[0], 'Z') << pc::InfoOf(profile).name;
   }
+}
+
+// The teletype's bytes one at a time, as INT 10h AH=0Eh takes them; answers where the cursor is then.
+std::pair<int, int> Teletype(std::string_view bytes) {
+  for (const char byte : bytes) Int10(static_cast<uint16_t>(0x0E00 | uint8_t(byte)));
+  pc::Registers r{.ax = 0x0300};
+  pc::Interrupt(0x10, r);
+  return {r.dx >> 8, r.dx & 0xFF};
+}
+
+// The characters of a row of the 80-column screen up to the first blank of the mode set.
+std::string Row(int row, int columns = 80) {
+  std::string text;
+  for (int column = 0; column < columns; ++column) text += char(pc::VideoMemory()[size_t(row * columns + column) * 2]);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST_F(VideoBiosTest, TheTeletypeWritesAtTheCursorAndActsOnItsControls) {
+  struct Case {
+    const char* bytes;
+    std::vector<std::string> rows;
+    std::pair<int, int> cursor;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"AB", {"AB"}, {0, 2}},
+           {"AB\rC", {"CB"}, {0, 1}},
+           {"AB\nC", {"AB", "  C"}, {1, 3}},
+           {"AB\r\nC", {"AB", "C"}, {1, 1}},
+           {"AB\bC", {"AC"}, {0, 2}},
+           {"\b\bA", {"A"}, {0, 1}},
+           {"A\aB", {"AB"}, {0, 2}},
+           {"ABC\b\b", {"ABC"}, {0, 1}},
+       }) {
+    SCOPED_TRACE(c.bytes);
+    Boot(video::Options(pc::Profile::vga));
+    Int10(0x0003);
+    EXPECT_EQ(Teletype(c.bytes), c.cursor);
+    for (size_t row = 0; row < c.rows.size(); ++row) EXPECT_EQ(Row(int(row)), c.rows[row]);
+    EXPECT_EQ(Row(int(c.rows.size())), "");
+    EXPECT_EQ(pc::VideoMemory()[1], 0x07) << "the attribute stays";
+  }
+}
+
+TEST_F(VideoBiosTest, TheTeletypeWrapsAtTheLastColumnAndScrollsFromTheLastLine) {
+  for (const auto& [mode, columns] : {std::pair{0x0003, 80}, std::pair{0x0001, 40}}) {
+    SCOPED_TRACE(columns);
+    Boot(video::Options(pc::Profile::cga));
+    Int10(uint16_t(mode));
+    EXPECT_EQ(Teletype(std::string(size_t(columns) - 1, 'a') + "bc"), (std::pair{1, 1}));
+    EXPECT_EQ(Row(0, columns), std::string(size_t(columns) - 1, 'a') + "b");
+    EXPECT_EQ(Row(1, columns), "c");
+    // From the last line a line down scrolls the screen up, and the line that comes in is blank in the
+    // attribute at the cursor.
+    Int10(uint16_t(mode));
+    const pc::DisplayMemory memory = pc::VideoMemory();
+    memory[size_t(24 * columns) * 2 + 1] = 0x1E;
+    memory[size_t(25 * columns) * 2] = 'Z';
+    EXPECT_EQ(Teletype("first\r\n" + std::string(23, '\n') + "last"), (std::pair{24, 4}));
+    EXPECT_EQ(Row(0, columns), "first");
+    EXPECT_EQ(Teletype("\r\n"), (std::pair{24, 0}));
+    EXPECT_EQ(Row(0, columns), "");
+    EXPECT_EQ(Row(23, columns), "last");
+    EXPECT_EQ(memory[size_t(23 * columns) * 2 + 1], 0x1E);
+    EXPECT_EQ(memory[size_t(24 * columns) * 2], ' ');
+    EXPECT_EQ(memory[size_t(24 * columns) * 2 + 1], 0x1E);
+    EXPECT_EQ(memory[size_t(25 * columns) * 2], 'Z') << "nothing below the screen moved";
+  }
+}
+
+TEST_F(VideoBiosTest, AModeSetPutsTheCursorHomeAndTheGraphicsModesTakeNoText) {
+  Boot(video::Options(pc::Profile::tandy1000));
+  Int10(0x0003);
+  EXPECT_EQ(Teletype("text\r\n"), (std::pair{1, 0}));
+  Int10(0x0008);
+  EXPECT_EQ(Teletype("picture"), (std::pair{0, 0}));
+  const pc::DisplayMemory memory = pc::VideoMemory();
+  EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t byte) { return byte == 0; }));
+  Int10(0x0003);
+  EXPECT_EQ(Teletype("back"), (std::pair{0, 4}));
+  EXPECT_EQ(Row(0), "back");
 }
 
 struct RestoreCase {
