@@ -79,7 +79,7 @@ struct Options {
   std::filesystem::path trace;          // empty: no trace
   std::optional<int> scale;             // the window's size in 640 by 480s; unset: the largest the screen holds
   bool fullscreen = false;              // the window starts in full screen
-  bool pauseOnFocusLoss = true;         // the window pauses the game while it has not the focus
+  bool pauseOnFocusLoss = true;         // the window pauses the game while it does not have the focus
   bool help = false;
   bool version = false;
   std::string commandTail;
