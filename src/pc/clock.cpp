@@ -1,11 +1,13 @@
 #include "pc/clock.h"
 
+#include <utility>
+
 namespace pc {
 
-Clock::Clock(ClockMode mode) : mode_(mode), origin_(std::chrono::steady_clock::now()) {}
+Clock::Clock(ClockMode mode, HostClock hostClock) : mode_(mode), hostClock_(std::move(hostClock)), origin_(hostClock_()) {}
 
 uint64_t Clock::HostNow() const {
-  const auto elapsed = std::chrono::steady_clock::now() - origin_;
+  const auto elapsed = hostClock_() - origin_;
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
@@ -17,7 +19,7 @@ void Clock::SetMode(ClockMode mode) {
 
 void Clock::Reanchor() {
   lead_ = 0;
-  if (mode_ == ClockMode::real) origin_ = std::chrono::steady_clock::now() - std::chrono::microseconds(now_);
+  if (mode_ == ClockMode::real) origin_ = hostClock_() - std::chrono::microseconds(now_);
 }
 
 void Clock::Follow() {
@@ -26,13 +28,8 @@ void Clock::Follow() {
   const uint64_t host = HostNow();
   if (host <= now_) {
     lead_ = now_ - host;
-    return;
-  }
-  if (host - now_ > kMaxCatchUp) {
-    origin_ += std::chrono::microseconds(host - now_ - kMaxCatchUp);
-    now_ += kMaxCatchUp;
-  } else {
-    now_ = host;
+  } else if (host - now_ > kMaxCatchUp) {
+    origin_ += std::chrono::microseconds(host - now_);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace pc {
 
@@ -10,10 +11,16 @@ namespace pc {
 // deterministic and as quick as the host allows.
 enum class ClockMode { real, fast };
 
-// Emulated time in microseconds since the machine was switched on.
+// Emulated time in microseconds since the machine was switched on. It runs the same in both modes: the program
+// spends it by its bus cycles and calls and jumps it ahead by its waits, and the real clock only decides when the
+// host sleeps. So a run on the real clock passes the same emulated instants as one on the fast clock, and input
+// given at an emulated time has the same effect on either.
 class Clock {
  public:
-  explicit Clock(ClockMode mode);
+  // The host's monotonic clock; a test may give one of its own.
+  using HostClock = std::function<std::chrono::steady_clock::time_point()>;
+
+  explicit Clock(ClockMode mode, HostClock hostClock = std::chrono::steady_clock::now);
 
   uint64_t Now() const { return now_; }
   ClockMode Mode() const { return mode_; }
@@ -25,24 +32,27 @@ class Clock {
   // The cost of a bus cycle or a call into the BIOS or DOS.
   void Advance(uint64_t microseconds) { now_ += microseconds; }
 
-  // In real mode emulated time is never behind the host's: a poll brings it up to date (at most kMaxCatchUp at a
-  // time, so a host that was stopped for a while does not make the program race to catch up).
+  // In real mode, measures how far emulated time is ahead of the host's (Lead). When it has fallen behind, as
+  // on a host too busy to keep up, the program runs without sleeping until it is level again; more than
+  // kMaxCatchUp behind, the lag is forgiven, so a host that was stopped for a while does not make the program
+  // race to catch up.
   void Follow();
   // How far emulated time had run ahead of the host's at the last Follow, in real mode, where a program that never
   // waits (a loop that reads a port) spends emulated time faster than time passes; 0 in fast mode.
   std::chrono::microseconds Lead() const { return std::chrono::microseconds(lead_); }
 
-  // Waits until emulated time `target`: fast mode jumps there, real mode sleeps until the host's clock gets there.
-  // `sleep` does the sleeping (a host may wake early when input arrives); the clock then follows the host.
+  // Waits until emulated time `target`, which it then is in either mode: fast mode jumps there, real mode first
+  // sleeps until the host's clock gets there. `sleep` does the sleeping; a host that wakes early, as when input
+  // arrives, is asked to sleep again for the rest, unless the clock has been made fast meanwhile.
   template <typename Sleep>
   void WaitUntil(uint64_t target, Sleep&& sleep) {
     if (target <= now_) return;
-    if (mode_ == ClockMode::fast) {
-      now_ = target;
-      return;
+    while (mode_ == ClockMode::real) {
+      const uint64_t host = HostNow();
+      if (host >= target) break;
+      sleep(std::chrono::microseconds(target - host));
     }
-    const uint64_t host = HostNow();
-    if (target > host) sleep(std::chrono::microseconds(target - host));
+    now_ = target;
     Follow();
   }
 
@@ -52,6 +62,7 @@ class Clock {
   uint64_t HostNow() const;  // the host's monotonic clock mapped onto emulated time
 
   ClockMode mode_;
+  HostClock hostClock_;
   uint64_t now_ = 0;
   uint64_t lead_ = 0;
   std::chrono::steady_clock::time_point origin_;

@@ -13,7 +13,7 @@ Machine* current = nullptr;
 
 Machine::Machine(MachineOptions options)
     : options_(std::move(options)),
-      clock_(options_.clock),
+      clock_(options_.clock, options_.hostClock),
       bus_(clock_),
       pit_(clock_),
       bios_(options_.profile),

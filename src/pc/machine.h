@@ -53,6 +53,7 @@ class Latch : public Device {
 struct MachineOptions {
   Profile profile = Profile::vga;
   ClockMode clock = ClockMode::fast;
+  Clock::HostClock hostClock = std::chrono::steady_clock::now;  // the host's time, which a test may stand in for
   std::filesystem::path directory = ".";  // the DOS current directory, where every file is made and written
   std::filesystem::path dataDirectory{};  // the data files under it, only ever read; none when empty
   uint32_t heapSize = Heap::kDefaultSize;

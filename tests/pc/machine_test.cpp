@@ -229,55 +229,61 @@ TEST_F(MachineTimeTest, TimedEventsRunInTimeOrderAndLateOnesAtOnce) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 3}));
 }
 
+// A host whose sleeps take the time they were asked for on a host clock of the test's own, which stands still
+// otherwise: as a host that runs the program in no time at all.
 class CountingHost : public pc::Host {
  public:
   void Poll() override { ++polls; }
-  void Sleep(std::chrono::microseconds duration) override { sleeps.push_back(duration); }
+  void Sleep(std::chrono::microseconds duration) override {
+    sleeps.push_back(duration);
+    hostTime += duration;
+  }
+  pc::Clock::HostClock Clock() {
+    return [this] { return hostTime; };
+  }
 
   int polls = 0;
   std::vector<std::chrono::microseconds> sleeps;
+  std::chrono::steady_clock::time_point hostTime{};
 };
 
 TEST_F(MachineTimeTest, IdleLetsTheHostTakeInputAndSleepsOnlyOnTheRealClock) {
-  pc::Machine& m = Boot();
   CountingHost host;
+  pc::MachineOptions options;
+  options.hostClock = host.Clock();
+  pc::Machine& m = Boot(options);
   m.SetHost(&host);
   pc::Idle();
   EXPECT_GT(host.polls, 0);
   EXPECT_TRUE(host.sleeps.empty());
 
   m.clock().SetMode(pc::ClockMode::real);
+  const uint64_t before = m.clock().Now();
   pc::Idle();
   ASSERT_EQ(host.sleeps.size(), 1u);
   EXPECT_GT(host.sleeps[0].count(), 0);
   EXPECT_LE(host.sleeps[0].count(), int64_t{pc::Machine::kLongestIdle});
+  // The wait ends where it would on the fast clock.
+  EXPECT_EQ(m.clock().Now(), before + uint64_t(host.sleeps[0].count()));
   m.SetHost(nullptr);
 }
 
-// A host whose sleeps take their time, as a real one's do.
-class SleepingHost : public CountingHost {
- public:
-  void Sleep(std::chrono::microseconds duration) override {
-    CountingHost::Sleep(duration);
-    std::this_thread::sleep_for(duration);
-  }
-};
-
 TEST_F(MachineTimeTest, OnTheRealClockABusyLoopWaitsForTheHostsTimeInTheHost) {
+  CountingHost host;
   pc::MachineOptions options;
   options.clock = pc::ClockMode::real;
-  const auto start = std::chrono::steady_clock::now();  // the emulated clock starts with the machine, after this
+  options.hostClock = host.Clock();
   pc::Machine& m = Boot(options);
-  SleepingHost host;
   m.SetHost(&host);
-  // 200 ms of port reads, which a host runs in far less.
+  // 200 ms of port reads, which this host runs in no time.
   for (int read = 0; read < 200'000; ++read) pc::In(0x201);
-  const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   m.SetHost(nullptr);
-  EXPECT_FALSE(host.sleeps.empty()) << "the host sleeps, and may take its input";
+  ASSERT_FALSE(host.sleeps.empty()) << "the host sleeps, and may take its input";
   for (const std::chrono::microseconds sleep : host.sleeps) EXPECT_GT(sleep, pc::Machine::kLongestLead);
   // Emulated time is never further ahead than the lead allowed, one read more.
-  EXPECT_LE(m.clock().Now(), static_cast<uint64_t>((real + pc::Machine::kLongestLead).count()) + 1);
+  const auto slept = std::chrono::duration_cast<std::chrono::microseconds>(host.hostTime.time_since_epoch());
+  EXPECT_GE(m.clock().Now(), 200'000u);
+  EXPECT_LE(m.clock().Now(), uint64_t((slept + pc::Machine::kLongestLead).count()) + 1);
 }
 
 TEST_F(MachineTimeTest, TheLastMachineMadeIsTheCurrentOne) {
