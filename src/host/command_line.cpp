@@ -5,30 +5,12 @@
 #include <charconv>
 
 #include "host/key_codes.h"
+#include "host/user_text.h"
 
 namespace host {
 namespace {
 
 constexpr uint32_t kMaxHeap = 655360;
-
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
-  Number value{};
-  const char* end = text.data() + text.size();
-  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-  const auto [stop, error] = std::from_chars(text.data(), end, value, base);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
-// A time in milliseconds as the host takes it: no later than kLatestMs.
-std::optional<uint64_t> ParseMs(std::string_view text) {
-  const auto ms = ParseNumber<uint64_t>(text);
-  if (!ms || *ms > kLatestMs) return std::nullopt;
-  return ms;
-}
-
-const std::string kMsRange = "0 to " + std::to_string(kLatestMs) + " milliseconds";
 
 std::optional<Video> VideoNamed(std::string_view name) {
   if (name == "auto") return Video::automatic;
@@ -78,76 +60,19 @@ bool EndsWithPng(std::string_view file) {
   return std::ranges::equal(suffix, std::string_view(".png"), [](char c, char p) { return (c | 0x20) == p; });
 }
 
-std::optional<uint16_t> KeyOf(std::string_view word) {
-  if (const auto named = keys::Named(word)) return named;
-  if (word.size() == 1) return keys::Typing(word[0]);
-  if (word.size() == 4 && word.starts_with("0x")) {
-    if (const auto byte = ParseNumber<uint8_t>(word.substr(2), 16)) return *byte;
-  }
-  return std::nullopt;
-}
-
-bool SameLetters(std::string_view word, std::string_view upper) {
-  return std::ranges::equal(word, upper, [](char c, char u) { return (c >= 'a' && c <= 'z' ? c - 32 : c) == u; });
-}
-
-// A position on an axis: a decimal number from -1 to +1, with or without its sign.
-std::optional<double> ParsePosition(std::string_view text) {
-  if (text.starts_with('+') && text.size() > 1 && text[1] != '-') text.remove_prefix(1);
-  double position = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, position, std::chars_format::fixed);
-  if (text.empty() || error != std::errc() || stop != end || !(position >= -1.0 && position <= 1.0)) {
-    return std::nullopt;
-  }
-  return position;
-}
-
-struct StickAxis {
-  std::string_view name;
-  uint8_t axis;
-};
-constexpr std::array kStickAxes{StickAxis{"JX", 0}, StickAxis{"JY", 1}, StickAxis{"J2X", 2}, StickAxis{"J2Y", 3}};
-
-// A stick word at `time`: "JX=-0.5", "JB1", "JB1UP", "JOFF"... in any letter case. Nothing when `word` is none;
-// `error` says what is wrong with a word that is one but is not right.
-std::optional<ScriptedStick> StickOf(std::string_view word, uint64_t time, std::string& error) {
-  using Kind = ScriptedStick::Kind;
-  if (SameLetters(word, "JOFF")) return ScriptedStick{time, Kind::unplug};
-  const size_t equals = word.find('=');
-  if (equals != std::string_view::npos) {
-    for (const StickAxis& stick : kStickAxes) {
-      if (!SameLetters(word.substr(0, equals), stick.name)) continue;
-      if (const auto position = ParsePosition(word.substr(equals + 1))) {
-        return ScriptedStick{time, Kind::axis, stick.axis, *position};
-      }
-      error = "'" + Quoted(word) + "' is not a stick position: " + std::string(stick.name) + "= takes -1 to +1";
-      return std::nullopt;
-    }
-    return std::nullopt;
-  }
-  if (word.size() < 3 || !SameLetters(word.substr(0, 2), "JB") || word[2] < '0' || word[2] > '3') return std::nullopt;
-  const auto button = static_cast<uint8_t>(word[2] - '0');
-  if (word.size() == 3) return ScriptedStick{time, Kind::press, button};
-  if (SameLetters(word.substr(3), "UP")) return ScriptedStick{time, Kind::release, button};
-  return std::nullopt;
-}
-
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (true) {
-    at = text.find_first_not_of(" \t", at);
-    if (at == std::string_view::npos) return words;
-    const size_t end = std::min(text.find_first_of(" \t", at), text.size());
-    words.push_back(text.substr(at, end - at));
-    at = end;
-  }
-}
-
 std::string Refuse(std::string_view argument, std::string_view why) {
   return Quoted(argument) + ": " + std::string(why);
 }
+
+// "@FILE" names a script file, "@500 ENTER" is a script that starts with a time: a file whose name starts with
+// a digit is "@./500".
+bool ScriptFileNamed(std::string_view value) {
+  return value.size() > 1 && value[0] == '@' && (value[1] < '0' || value[1] > '9') && value[1] != ' ' &&
+         value[1] != '\t';
+}
+
+// The game is asked to end at the earliest time that --quit-after or the script's QUIT gives.
+void TakeQuit(uint64_t us, Options& options) { options.quitAtUs = std::min(options.quitAtUs.value_or(us), us); }
 
 // A file of the host's own that the run is to make: `file` is set when `value` names one, else the answer is
 // the line for the user.
@@ -158,32 +83,6 @@ std::string TakeFile(std::string_view argument, std::string_view value, std::str
   }
   file = value;
   return {};
-}
-
-struct NamedEscape {
-  uint8_t byte;
-  std::string_view escape;
-};
-constexpr std::array kNamedEscapes{NamedEscape{'\t', "\\t"}, NamedEscape{'\n', "\\n"}, NamedEscape{'\r', "\\r"},
-                                   NamedEscape{0x1B, "\\e"}};
-
-// The length of the character at the start of `text` when it is a printable one in UTF-8, else 0.
-size_t PrintableLength(std::string_view text) {
-  const auto byte = [text](size_t at) { return uint8_t(text[at]); };
-  const uint8_t lead = byte(0);
-  if (lead >= 0x20 && lead < 0x7F) return 1;
-  const size_t length = lead > 0xF4 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || text.size() < length) return 0;
-  uint32_t code = lead & (0x7Fu >> length);
-  for (size_t at = 1; at < length; ++at) {
-    if ((byte(at) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (byte(at) & 0x3Fu);
-  }
-  // Overlong forms, UTF-16 surrogates and what lies beyond Unicode are not UTF-8; below U+00A0 are the C1
-  // controls, which some terminals obey as readily as their 7-bit forms.
-  constexpr std::array<uint32_t, 5> kLeast{0, 0, 0xA0, 0x800, 0x10000};
-  if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
 }
 
 // A machine named by its --machine name, into `profile`; the line for the user when there is none of that name.
@@ -281,15 +180,29 @@ constexpr std::array kHostOptions{
                }},
     HostOption{"--keys", "SCRIPT",
                R"(keys to press and the joystick's moves, e.g. "@500 ENTER @4000 LEFT @9000 ESC" or "@0 JX=-1 JB0" )"
-               "(times in ms)",
+               "(times in ms); --keys=@FILE reads them from a file, such as a recording",
                [](std::string_view, std::string_view value, Options& options) -> std::string {
                  // The script can be long: the line names the word that is wrong instead.
                  std::string error;
-                 auto script = ParseKeyScript(value, error);
+                 std::optional<KeyScript> script;
+                 if (ScriptFileNamed(value)) {
+                   options.keysFile = value.substr(1);
+                   script = ReadKeyScript(options.keysFile, error);
+                 } else {
+                   script = ParseKeyScript(value, error);
+                 }
                  if (!script) return Refuse("--keys", error);
                  options.keys = std::move(script->keys);
                  options.sticks = std::move(script->sticks);
+                 options.recordedWith = std::move(script->recordedWith);
+                 if (script->quitUs) TakeQuit(*script->quitUs, options);
                  return {};
+               }},
+    HostOption{"--record", "FILE",
+               "write every key and joystick move the game is given, at its time, as a script for --keys=@FILE "
+               "that replays the game",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 return TakeFile(argument, value, "--record=FILE", options.record);
                }},
     HostOption{"--joystick", "auto|none",
                "auto: moved by the script's stick words when there are any, else the first gamepad, where the "
@@ -302,8 +215,8 @@ constexpr std::array kHostOptions{
     HostOption{"--quit-after", "MS", "end the game the orderly way after MS milliseconds",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
                  const auto ms = ParseMs(value);
-                 if (!ms) return Refuse(argument, "a time of " + kMsRange);
-                 options.quitAfterMs = *ms;
+                 if (!ms) return Refuse(argument, "a time of " + MsRange());
+                 TakeQuit(*ms * 1000, options);
                  return {};
                }},
     HostOption{"--screenshot", "MS:FILE.png", "save the picture at MS milliseconds as a PNG file (may be repeated)",
@@ -311,7 +224,7 @@ constexpr std::array kHostOptions{
                  const size_t colon = value.find(':');
                  const auto ms = ParseMs(value.substr(0, colon));
                  if (colon == std::string_view::npos || !ms) {
-                   return Refuse(argument, "a time and a file: --screenshot=MS:FILE.png, MS from " + kMsRange);
+                   return Refuse(argument, "a time and a file: --screenshot=MS:FILE.png, MS from " + MsRange());
                  }
                  const std::string_view file = value.substr(colon + 1);
                  if (!EndsWithPng(file)) return Refuse(argument, "the file of a screenshot is a .png");
@@ -409,31 +322,6 @@ std::string HelpRows() {
 
 }  // namespace
 
-std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string& error) {
-  KeyScript parsed;
-  uint64_t time = 0;
-  for (const std::string_view word : Words(script)) {
-    if (word.starts_with("@")) {
-      const auto ms = ParseMs(word.substr(1));
-      if (!ms) {
-        error = "'" + Quoted(word) + "' is not a time: @ is followed by " + kMsRange;
-        return std::nullopt;
-      }
-      time = *ms;
-    } else if (const auto key = KeyOf(word)) {
-      parsed.keys.push_back({time, *key});
-    } else if (std::string wrong; const auto stick = StickOf(word, time, wrong)) {
-      parsed.sticks.push_back(*stick);
-    } else {
-      error = wrong.empty() ? "'" + Quoted(word) + "' is not a key or a stick word" : wrong;
-      return std::nullopt;
-    }
-  }
-  std::ranges::stable_sort(parsed.keys, {}, &ScriptedKey::timeMs);
-  std::ranges::stable_sort(parsed.sticks, {}, &ScriptedStick::timeMs);
-  return parsed;
-}
-
 ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
   ParseResult result;
   for (const std::string_view argument : arguments) {
@@ -445,30 +333,6 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
     result.error = "--audio=sdl: the sound plays on the real clock only, not with --clock=fast";
   }
   return result;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  while (!text.empty()) {
-    const size_t length = PrintableLength(text);
-    if (length > 0) {
-      quoted += text.substr(0, length);
-      text.remove_prefix(length);
-      continue;
-    }
-    const auto byte = uint8_t(text.front());
-    text.remove_prefix(1);
-    const auto named = std::ranges::find(kNamedEscapes, byte, &NamedEscape::byte);
-    if (named != kNamedEscapes.end()) {
-      quoted += named->escape;
-    } else {
-      constexpr std::string_view kHex = "0123456789abcdef";
-      quoted += "\\x";
-      quoted += kHex[byte >> 4];
-      quoted += kHex[byte & 0x0F];
-    }
-  }
-  return quoted;
 }
 
 GameFolders DefaultGameFolders(const std::filesystem::path& program, std::string_view dataHome,
@@ -488,6 +352,18 @@ GameFolders DefaultGameFolders(const std::filesystem::path& program, std::string
     }
   }
   return folders;
+}
+
+std::string CardsName(const std::vector<pc::SoundCard>& cards) {
+  std::string names;
+  for (const pc::SoundCard& card : cards) {
+    // The first name of a card is the one a list of them uses, but a CMS is named with its port.
+    const auto named = std::ranges::find_if(kNamedCards, [&card](const NamedCard& named) {
+      return named.card == card && (card.kind == pc::SoundCard::Kind::adlib || named.name.size() > 3);
+    });
+    names += (names.empty() ? "" : ",") + std::string(named != kNamedCards.end() ? named->name : "?");
+  }
+  return names.empty() ? "none" : names;
 }
 
 std::vector<std::string_view> HostOptionNames() {

@@ -2,44 +2,20 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/key_script.h"
 #include "host/terminal/colors.h"
+#include "host/user_text.h"
 #include "pc/clock.h"
 #include "pc/devices/sound_devices.h"
 #include "pc/profile.h"
 
 namespace host {
-
-// A key put into the keyboard buffer at an emulated time: the BIOS word, character code in the low byte and
-// scan code in the high byte.
-struct ScriptedKey {
-  uint64_t timeMs;
-  uint16_t key;
-  bool operator==(const ScriptedKey&) const = default;
-};
-
-// A move of the joystick at an emulated time, by a stick word of the script: an axis to a position, a button
-// pressed or let go, or the joystick pulled out.
-struct ScriptedStick {
-  enum class Kind : uint8_t { axis, press, release, unplug };
-  uint64_t timeMs;
-  Kind kind;
-  uint8_t number = 0;   // the axis or the button, 0 to 3
-  double position = 0;  // the axis's, -1 to +1
-  bool operator==(const ScriptedStick&) const = default;
-};
-
-// What a script does, in time order: its keys and its stick words.
-struct KeyScript {
-  std::vector<ScriptedKey> keys;
-  std::vector<ScriptedStick> sticks;
-};
 
 // Whether the game port has a joystick: the one the script moves, or none at all.
 enum class Joystick { automatic, none };
@@ -73,8 +49,13 @@ struct Options {
   std::optional<pc::Profile> adapter;  // the display card of that machine; unset: the machine's own
   std::vector<ScriptedKey> keys;       // in time order
   std::vector<ScriptedStick> sticks;   // in time order
+  // What the recording that --keys=@FILE replays was recorded with; empty for any other script. The player's
+  // own keys and sticks are not given to the game while it replays.
+  std::vector<RecordedFact> recordedWith;
+  std::filesystem::path keysFile;  // the file of --keys=@FILE
+  std::filesystem::path record;    // empty: no recording of the game's input
   Joystick joystick = Joystick::automatic;
-  std::optional<uint64_t> quitAfterMs;
+  std::optional<uint64_t> quitAtUs;  // by --quit-after, or by the script's QUIT: the earlier
   std::vector<Screenshot> screenshots;  // in the order given
   std::filesystem::path trace;          // empty: no trace
   std::optional<int> scale;             // the window's size in 640 by 480s; unset: the largest the screen holds
@@ -92,20 +73,8 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(std::span<const std::string_view> arguments);
 
-// "@500 ENTER @4000 LEFT @9000 ESC": the keys after an @MS are pressed at MS milliseconds, in order. The stick
-// words among them move the joystick: JX=P and JY=P put joystick A's axes at P from -1 to +1 (J2X and J2Y
-// joystick B's), JB0 to JB3 press a button and JB0UP to JB3UP let it go, JOFF pulls the joystick out.
-std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string& error);
-
 // The largest --scale.
 inline constexpr int kLargestScale = 16;
-
-// The latest time the host takes, in milliseconds: its events are at emulated microseconds, which must hold it.
-inline constexpr uint64_t kLatestMs = std::numeric_limits<uint64_t>::max() / 1000;
-
-// `text` as the user typed it, fit to be quoted in a message: control bytes, DEL and bytes that are not UTF-8
-// are escaped (\n, \e, \x7f...), so the message stays one line and sets off nothing in a terminal.
-std::string Quoted(std::string_view text);
 
 // The two folders of the DOS current directory: the user's, where every file the program makes or writes goes
 // and where a file wins over the data folder's, laid over the folder of the game's data files (none when empty).
@@ -120,6 +89,9 @@ struct GameFolders {
 // that lies where the package puts it beside `program` (the path of the executable), else the build's beside it.
 GameFolders DefaultGameFolders(const std::filesystem::path& program, std::string_view dataHome,
                                std::string_view home);
+
+// The sound cards as --cards names them: "adlib,cms:220", or "none".
+std::string CardsName(const std::vector<pc::SoundCard>& cards);
 
 // The names of the host options ("--video", ...), in the order --help lists them.
 std::vector<std::string_view> HostOptionNames();

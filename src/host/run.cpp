@@ -18,6 +18,7 @@
 #include "host/sdl/sdl_gamepad.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_library.h"
+#include "host/recorder.h"
 #include "host/session.h"
 #include "host/sound_output.h"
 #include "host/terminal/terminal_console.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int kUsageError = 64;
 constexpr int kUnavailable = 69;
+constexpr int kRecordingDiffers = 65;
 
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -148,12 +150,26 @@ int Run(int argc, char** argv, const Program& program) {
       .adapter = options.adapter,
       .consoleOnScreen = !terminalConsole,
   });
+  if (!options.recordedWith.empty()) {
+    const std::string differs = WhatDiffers(options.recordedWith, FactsOfTheRun(program.name, machine, options));
+    if (!differs.empty()) {
+      std::fprintf(stderr, "%s: --keys=@%s: %s\n", name.c_str(), Quoted(options.keysFile.native()).c_str(),
+                   differs.c_str());
+      return kRecordingDiffers;
+    }
+  }
+  std::optional<Recorder> recorder;
+  if (!options.record.empty()) {
+    recorder.emplace(program.name, options.record, FactsOfTheRun(program.name, machine, options));
+    if (!recorder->OpenError().empty()) return CannotWrite(name, "--record", options.record, recorder->OpenError());
+  }
+  Recorder* const recording = recorder ? &*recorder : nullptr;
   std::unique_ptr<pc::Host> host;
   SdlHost* window = nullptr;
   switch (*video) {
     case Video::sdl:
       host = std::make_unique<SdlHost>(machine, machine.display(), options, program.name, sdl, padInUse,
-                                       audio.get());
+                                       audio.get(), recording);
       window = static_cast<SdlHost*>(host.get());
       break;
     case Video::terminal: {
@@ -162,12 +178,13 @@ int Run(int argc, char** argv, const Program& program) {
           machine, machine.display(), options, program.name,
           TerminalSetup{.colors = options.colors.value_or(DetectColorMode(Environment("COLORTERM"), term)),
                         .askForSynchronizedOutput = term != "linux" && term != "dumb",
-                        .pad = padInUse});
+                        .pad = padInUse,
+                        .recorder = recording});
       break;
     }
     case Video::none:
     case Video::automatic:
-      host = std::make_unique<HeadlessHost>(machine, options, program.name);
+      host = std::make_unique<HeadlessHost>(machine, options, program.name, recording);
       break;
   }
   const HostFiles files;

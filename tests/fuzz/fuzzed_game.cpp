@@ -90,11 +90,11 @@ std::string KeyScriptFault(std::string_view script) {
   std::string error;
   const std::optional<host::KeyScript> parsed = host::ParseKeyScript(script, error);
   if (!parsed) return error.empty() ? "the script is refused without a reason" : "";
-  if (!std::ranges::is_sorted(parsed->keys, {}, &host::ScriptedKey::timeMs)) return "the keys come out of time order";
+  if (!std::ranges::is_sorted(parsed->keys, {}, &host::ScriptedKey::timeUs)) return "the keys come out of time order";
   for (const host::ScriptedStick& stick : parsed->sticks) {
     if (stick.number > 3 || !(stick.position >= -1.0 && stick.position <= 1.0)) return "a stick word out of its range";
   }
-  const bool inOrder = std::ranges::is_sorted(parsed->sticks, {}, &host::ScriptedStick::timeMs);
+  const bool inOrder = std::ranges::is_sorted(parsed->sticks, {}, &host::ScriptedStick::timeUs);
   return inOrder ? "" : "the stick words come out of time order";
 }
 

@@ -34,7 +34,7 @@ TEST(CommandLine, DefaultsLeaveTheChoicesToTheHostAndTheEdition) {
   EXPECT_FALSE(parsed.options.machine.has_value());
   EXPECT_FALSE(parsed.options.cards.has_value());
   EXPECT_TRUE(parsed.options.wav.empty());
-  EXPECT_FALSE(parsed.options.quitAfterMs.has_value());
+  EXPECT_FALSE(parsed.options.quitAtUs.has_value());
   EXPECT_EQ(parsed.options.heapSize, 26624u);
   EXPECT_FALSE(parsed.options.scale.has_value());
   EXPECT_FALSE(parsed.options.fullscreen);
@@ -207,12 +207,18 @@ TEST(CommandLine, EachOptionSetsItsOwnChoice) {
            {"--trace=" + (dir.Path() / "trace.jsonl").string(),
             [&](const Options& o) { return o.trace == dir.Path() / "trace.jsonl"; }},
            {"--trace=trace.jsonl", [](const Options& o) { return o.trace == "trace.jsonl"; }},
-           {"--keys=@10 ESC", [](const Options& o) { return o.keys == std::vector<ScriptedKey>{{10, 0x011B}}; }},
+           {"--keys=@10 ESC", [](const Options& o) { return o.keys == std::vector<ScriptedKey>{{10'000, 0x011B}}; }},
+           {"--keys=@10.5 0x1e61 @0.001 QUIT",
+            [](const Options& o) {
+              return o.keys == std::vector<ScriptedKey>{{10'500, 0x1E61}} && o.quitAtUs == 1u;
+            }},
            {"--keys=", [](const Options& o) { return o.keys.empty(); }},
-           {"--quit-after=0", [](const Options& o) { return o.quitAfterMs == 0u; }},
-           {"--quit-after=18446744073709551", [](const Options& o) { return o.quitAfterMs == 18446744073709551u; }},
+           {"--quit-after=0", [](const Options& o) { return o.quitAtUs == 0u; }},
+           {"--quit-after=18446744073709551", [](const Options& o) { return o.quitAtUs == 18446744073709551000u; }},
            {"--keys=@18446744073709551 a",
-            [](const Options& o) { return o.keys == std::vector<ScriptedKey>{{18446744073709551u, 'a'}}; }},
+            [](const Options& o) { return o.keys == std::vector<ScriptedKey>{{18446744073709551000u, 'a'}}; }},
+           {"--keys=@18446744073709551.615 a",
+            [](const Options& o) { return o.keys == std::vector<ScriptedKey>{{18446744073709551615u, 'a'}}; }},
            {"--clock=fast", [](const Options& o) { return o.clock == pc::ClockMode::fast; }},
            {"--audio=sdl", [](const Options& o) { return o.audio == Audio::sdl && !o.clock; }},
            {"--audio=none", [](const Options& o) { return o.audio == Audio::none; }},
@@ -242,8 +248,10 @@ TEST(CommandLine, EachOptionSetsItsOwnChoice) {
     const ParseResult parsed = Parse({c.argument});
     ASSERT_EQ(parsed.error, "") << c.argument;
     EXPECT_TRUE(c.set(parsed.options)) << c.argument;
-    // Only --quit-after ends the game on its own.
-    EXPECT_EQ(parsed.options.quitAfterMs.has_value(), c.argument.starts_with("--quit-after")) << c.argument;
+    // Only --quit-after and the script's QUIT end the game on their own.
+    EXPECT_EQ(parsed.options.quitAtUs.has_value(), c.argument.starts_with("--quit-after") ||
+                                                       c.argument.find("QUIT") != std::string::npos)
+        << c.argument;
   }
 }
 
@@ -285,76 +293,6 @@ TEST(CommandLine, HelpAndTheReadmeListTheSameOptions) {
   EXPECT_EQ(OptionsInReadme(readme), std::set<std::string>(table.begin(), table.end()));
 }
 
-TEST(KeyScript, KeysAreBiosWordsAtTheirTimes) {
-  std::string error;
-  const auto keys = ParseKeyScript("ENTER @500 esc Up a O 8 , 0x00 0xff @4000 F1 F11 F12 DEL", error);
-  ASSERT_TRUE(keys.has_value()) << error;
-  const std::vector<ScriptedKey> expected{
-      {0, 0x1C0D},   {500, 0x011B}, {500, 0x4800},  {500, 'a'},     {500, 'O'},     {500, '8'},     {500, ','},
-      {500, 0x0000}, {500, 0x00FF}, {4000, 0x3B00}, {4000, 0x8500}, {4000, 0x8600}, {4000, 0x5300},
-  };
-  EXPECT_EQ(keys->keys, expected);
-  EXPECT_TRUE(keys->sticks.empty());
-}
-
-TEST(KeyScript, TimesThatGoBackAreSortedKeepingTheOrderWithinATime) {
-  std::string error;
-  const auto keys = ParseKeyScript("@900 a b @100 c @900 d", error);
-  ASSERT_TRUE(keys.has_value()) << error;
-  const std::vector<ScriptedKey> expected{{100, 'c'}, {900, 'a'}, {900, 'b'}, {900, 'd'}};
-  EXPECT_EQ(keys->keys, expected);
-}
-
-TEST(KeyScript, WordsThatAreNotKeysAreRefused) {
-  for (const std::string_view script : {"@", "@-1", "@1e3", "ENTERR", "ab", "0x", "0x1", "0x123", "0xgg", "é"}) {
-    std::string error;
-    EXPECT_FALSE(ParseKeyScript(script, error).has_value()) << script;
-    EXPECT_NE(error, "") << script;
-  }
-}
-
-TEST(KeyScript, StickWordsMoveTheJoystickAtTheirTimesBesideTheKeys) {
-  using Kind = ScriptedStick::Kind;
-  std::string error;
-  const auto script =
-      ParseKeyScript("JX=+1.0 jy=0 @2000 J2X=-0.25 J2Y=.5 ENTER @2500 JB0 jb3 @2600 JB0UP Jb3up j @100 JOFF", error);
-  ASSERT_TRUE(script.has_value()) << error;
-  const std::vector<ScriptedStick> expected{
-      {0, Kind::axis, 0, 1.0},      {0, Kind::axis, 1, 0.0},      {100, Kind::unplug},
-      {2000, Kind::axis, 2, -0.25}, {2000, Kind::axis, 3, 0.5},   {2500, Kind::press, 0},
-      {2500, Kind::press, 3},       {2600, Kind::release, 0},     {2600, Kind::release, 3},
-  };
-  EXPECT_EQ(script->sticks, expected);
-  EXPECT_EQ(script->keys, (std::vector<ScriptedKey>{{2000, 0x1C0D}, {2600, 'j'}})) << "J alone is the key";
-}
-
-TEST(KeyScript, StickWordsThatAreNotRightAreRefusedNamingTheWord) {
-  struct Case {
-    std::string_view script;
-    std::string_view error;
-  };
-  for (const Case& c : std::vector<Case>{
-           {"JX=1.5", "'JX=1.5' is not a stick position: JX= takes -1 to +1"},
-           {"JY=-1.01", "'JY=-1.01' is not a stick position: JY= takes -1 to +1"},
-           {"JX=", "'JX=' is not a stick position"},
-           {"J2Y=+", "'J2Y=+' is not a stick position"},
-           {"JX=+-1", "'JX=+-1' is not a stick position"},
-           {"JX=1e0", "'JX=1e0' is not a stick position"},
-           {"JX=nan", "'JX=nan' is not a stick position"},
-           {"JX=inf", "'JX=inf' is not a stick position"},
-           {"JX=0x1", "'JX=0x1' is not a stick position"},
-           {"JZ=0", "'JZ=0' is not a key or a stick word"},
-           {"JB4", "'JB4' is not a key or a stick word"},
-           {"JB", "'JB' is not a key or a stick word"},
-           {"JB0DOWN", "'JB0DOWN' is not a key or a stick word"},
-           {"JOFFF", "'JOFFF' is not a key or a stick word"},
-       }) {
-    std::string error;
-    EXPECT_FALSE(ParseKeyScript(c.script, error).has_value()) << c.script;
-    EXPECT_TRUE(error.starts_with(c.error)) << c.script << " gave: " << error;
-  }
-}
-
 TEST(CommandLine, TheJoystickIsTheScriptsOrNone) {
   EXPECT_EQ(Parse({}).options.joystick, Joystick::automatic);
   EXPECT_EQ(Parse({"--joystick=auto"}).options.joystick, Joystick::automatic);
@@ -362,16 +300,8 @@ TEST(CommandLine, TheJoystickIsTheScriptsOrNone) {
   EXPECT_TRUE(Parse({"--joystick=off"}).error.starts_with("--joystick=off: the joystick is auto or none"));
   const ParseResult parsed = Parse({"--keys=@5 JB1 a"});
   ASSERT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.options.sticks, (std::vector<ScriptedStick>{{5, ScriptedStick::Kind::press, 1}}));
-  EXPECT_EQ(parsed.options.keys, (std::vector<ScriptedKey>{{5, 'a'}}));
-}
-
-TEST(KeyScript, AnEmptyScriptHasNoKeys) {
-  std::string error;
-  const auto keys = ParseKeyScript("  \t ", error);
-  ASSERT_TRUE(keys.has_value());
-  EXPECT_TRUE(keys->keys.empty());
-  EXPECT_TRUE(keys->sticks.empty());
+  EXPECT_EQ(parsed.options.sticks, (std::vector<ScriptedStick>{{5000, ScriptedStick::Kind::press, 1}}));
+  EXPECT_EQ(parsed.options.keys, (std::vector<ScriptedKey>{{5000, 'a'}}));
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST(Gamepad, IsLookedForWhereTheGameIsShownUnlessTheJoystickIsRefusedOrScripted
                         Case{Video::terminal, Joystick::automatic, true, false}}) {
     Options options;
     options.joystick = c.joystick;
-    if (c.stickWords) options.sticks = {{100, ScriptedStick::Kind::press, 0}};
+    if (c.stickWords) options.sticks = {{100'000, ScriptedStick::Kind::press, 0}};
     EXPECT_EQ(OpensGamepad(options, c.shown), c.opens) << int(c.shown) << " " << int(c.joystick) << " " << c.stickWords;
   }
 }
@@ -309,7 +309,7 @@ TEST_P(PadHostTest, AfterTheQuitThePadsButtonsStayUpAndItsSticksStillMove) {
   const VirtualPad virtualPad;
   virtualPad.Set(SDL_CONTROLLER_BUTTON_A, true);
   Options options;
-  options.quitAfterMs = machine.clock().Now() / 1000 + 20;
+  options.quitAtUs = machine.clock().Now() + 20'000;
   Start(options);
   EXPECT_TRUE(Port().buttons[0]);
   RunFor(50);

@@ -611,7 +611,7 @@ class SdlHostProgramTest : public ::testing::Test {
     Options options;
     std::string error;
     options.keys = ParseKeyScript(script, error)->keys;
-    options.quitAfterMs = quitMs;
+    options.quitAtUs = quitMs * 1000;
     Played played;
     SdlHost window(machine, machine.display(), options, "zuba", *sdl);
     machine.SetHost(&window);

@@ -9,6 +9,8 @@
 namespace host {
 namespace {
 
+constexpr uint64_t kMs = 1000;
+
 class SessionTest : public ::testing::Test {
  protected:
   test::ScratchDir dir;
@@ -30,7 +32,7 @@ class SessionTest : public ::testing::Test {
 
 TEST_F(SessionTest, ScriptedKeysArriveAtTheirTimes) {
   Options options;
-  options.keys = {{250, 'a'}, {250, 'b'}, {4000, 0x1C0D}};
+  options.keys = {{250 * kMs, 'a'}, {250 * kMs, 'b'}, {4000 * kMs, 0x1C0D}};
   Session session(machine, options, "zuba");
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{250}, uint16_t{'a'}));
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{250}, uint16_t{'b'}));
@@ -51,8 +53,8 @@ using Kind = ScriptedStick::Kind;
 
 TEST_F(SessionStickTest, AScriptWithStickWordsHasItsJoystickAtRestFromTheStartAndMovesItAtTheirTimes) {
   Options options;
-  options.sticks = {{100, Kind::axis, 0, 1.0},   {100, Kind::axis, 3, -0.5}, {200, Kind::press, 2},
-                    {300, Kind::release, 2},     {400, Kind::unplug},        {500, Kind::press, 1}};
+  options.sticks = {{100 * kMs, Kind::axis, 0, 1.0},   {100 * kMs, Kind::axis, 3, -0.5}, {200 * kMs, Kind::press, 2},
+                    {300 * kMs, Kind::release, 2},     {400 * kMs, Kind::unplug},        {500 * kMs, Kind::press, 1}};
   Session session(machine, options, "zuba");
   EXPECT_EQ(machine.gamePort().Get(), pc::Sticks::AtRest());
   pc::Sticks expected{.axes = {1.0, 0.0, 0.0, -0.5}, .buttons = {}};
@@ -65,27 +67,27 @@ TEST_F(SessionStickTest, AScriptWithStickWordsHasItsJoystickAtRestFromTheStartAn
   expected = pc::Sticks::AtRest();
   expected.buttons[1] = true;
   EXPECT_EQ(At(500), expected) << "back at rest, with the word's button down";
-  EXPECT_EQ(session.LastScriptedMs(), 500u);
+  EXPECT_EQ(session.LastScriptedUs(), 500 * kMs);
 }
 
 TEST_F(SessionStickTest, WithoutStickWordsOrWithTheJoystickNoneThereIsNoJoystick) {
   {
     Options options;
-    options.keys = {{100, 'a'}};
+    options.keys = {{100 * kMs, 'a'}};
     const Session session(machine, options, "zuba");
     EXPECT_EQ(At(200), pc::Sticks{});
   }
   Options options;
   options.joystick = Joystick::none;
-  options.sticks = {{300, Kind::axis, 0, 1.0}, {800, Kind::press, 0}};
+  options.sticks = {{300 * kMs, Kind::axis, 0, 1.0}, {800 * kMs, Kind::press, 0}};
   const Session session(machine, options, "zuba");
   EXPECT_EQ(At(900), pc::Sticks{});
-  EXPECT_EQ(session.LastScriptedMs(), 800u) << "the script still lasts as long";
+  EXPECT_EQ(session.LastScriptedUs(), 800 * kMs) << "the script still lasts as long";
 }
 
 TEST_F(SessionStickTest, QuittingLetsGoOfTheButtonsForGood) {
   Options options;
-  options.sticks = {{100, Kind::press, 0}, {100, Kind::axis, 1, 1.0}, {300, Kind::press, 3}};
+  options.sticks = {{100 * kMs, Kind::press, 0}, {100 * kMs, Kind::axis, 1, 1.0}, {300 * kMs, Kind::press, 3}};
   Session session(machine, options, "zuba");
   EXPECT_TRUE(At(100).buttons[0]);
   session.Quit();
@@ -98,7 +100,7 @@ TEST_F(SessionStickTest, QuittingLetsGoOfTheButtonsForGood) {
 TEST_F(SessionTest, QuitPressesEscapeWheneverTheBufferIsEmptyOnTheFastClock) {
   machine.clock().SetMode(pc::ClockMode::real);
   Options options;
-  options.quitAfterMs = 30;
+  options.quitAtUs = 30 * kMs;
   Session session(machine, options, "zuba");
   const auto first = NextKey();
   EXPECT_GE(first.first, 30u);
@@ -115,7 +117,7 @@ TEST_F(SessionTest, QuitPressesEscapeWheneverTheBufferIsEmptyOnTheFastClock) {
 
 TEST_F(SessionTest, HeadlessAsksTheProgramToEndASecondAfterTheLastScriptedKey) {
   Options options;
-  options.keys = {{2500, 'k'}};
+  options.keys = {{2500 * kMs, 'k'}};
   HeadlessHost headless(machine, options, "zuba");
   machine.SetHost(&headless);
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{2500}, uint16_t{'k'}));
@@ -125,7 +127,7 @@ TEST_F(SessionTest, HeadlessAsksTheProgramToEndASecondAfterTheLastScriptedKey) {
 
 TEST_F(SessionTest, ScreenshotsAreTakenAtTheirTimesAndTheHeadlessEndWaitsForTheLast) {
   Options options;
-  options.keys = {{1000, 'k'}};
+  options.keys = {{1000 * kMs, 'k'}};
   options.screenshots = {{4000, dir.Path() / "late.png"}, {200, dir.Path() / "early.png"}};
   HeadlessHost headless(machine, options, "zuba");
   machine.SetHost(&headless);
@@ -143,7 +145,7 @@ TEST_F(SessionTest, AScreenshotThatCannotBeSavedIsToldAndTheProgramGoesOnToEndWi
   std::filesystem::create_symlink("/dev/full", dir.Path() / "full\n.png");
   Options options;
   options.screenshots = {{100, dir.Path() / "gone" / "shot.png"}, {200, dir.Path() / "full\n.png"}};
-  options.keys = {{300, 'k'}};
+  options.keys = {{300 * kMs, 'k'}};
   Session session(machine, options, "zuba");
   testing::internal::CaptureStderr();
   const auto key = NextKey();
@@ -159,84 +161,16 @@ TEST_F(SessionTest, ARunWithEveryFileSavedEndsWithTheProgramsCode) {
   const HostFiles files;
   Options options;
   options.screenshots = {{100, dir.Path() / "shot.png"}};
-  options.keys = {{300, 'k'}};
+  options.keys = {{300 * kMs, 'k'}};
   Session session(machine, options, "zuba");
   EXPECT_EQ(NextKey().second, uint16_t{'k'});
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "shot.png"));
   for (const int code : {0, 3, 255}) EXPECT_EQ(files.ExitCode(code), code);
 }
 
-constexpr std::string_view kTraceNotSaved = "zuba: the trace /dev/full was not saved: No space left on device\n";
-
-TEST(OutputFile, ThePiecesLandInTheFileAsTheyWereWritten) {
-  const test::ScratchDir dir;
-  dir.Write("trace", "what was there before, longer than what comes now");
-  const HostFiles files;
-  std::string written;
-  {
-    OutputFile file("zuba", "the trace", dir.Path() / "trace");
-    ASSERT_EQ(file.OpenError(), "");
-    // Pieces of every size, across the blocks the file is written in.
-    for (size_t size = 0; written.size() < 3 * OutputFile::kBlock; size = size * 3 + 1) {
-      const std::string piece(size % (OutputFile::kBlock + 7), char('a' + written.size() % 26));
-      file.Write(piece);
-      written += piece;
-    }
-    file.Close();
-    file.Write("after the close");
-  }
-  EXPECT_EQ(dir.Read("trace"), written);
-  EXPECT_EQ(files.ExitCode(0), 0);
-}
-
-TEST(OutputFile, AFileThatCannotBeWrittenIsToldOnceAndTheRestDropped) {
-  const HostFiles files;
-  OutputFile file("zuba", "the trace", "/dev/full");
-  ASSERT_EQ(file.OpenError(), "");
-  testing::internal::CaptureStderr();
-  const std::string line(1000, 'x');
-  for (size_t written = 0; written < 5 * OutputFile::kBlock; written += line.size()) file.Write(line);
-  file.Close();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), kTraceNotSaved);
-  EXPECT_EQ(files.ExitCode(0), HostFiles::kWriteFailed);
-}
-
-TEST(OutputFile, ThePiecesHeldBackAtTheCloseAreWrittenAndTheirFailureTold) {
-  const HostFiles files;
-  testing::internal::CaptureStderr();
-  {
-    OutputFile file("zuba", "the trace", "/dev/full");
-    file.Write("one line\n");
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), kTraceNotSaved);
-  EXPECT_EQ(files.ExitCode(0), HostFiles::kWriteFailed);
-}
-
-TEST(OutputFile, AFileThatCannotBeMadeSaysWhy) {
-  const test::ScratchDir dir;
-  const OutputFile file("zuba", "the trace", dir.Path() / "gone" / "trace");
-  EXPECT_EQ(file.OpenError(), "No such file or directory");
-}
-
-TEST(HostFiles, AFailureIsOnTheAccountOfTheRunAliveThenAndNoOther) {
-  testing::internal::CaptureStderr();
-  HostFiles::NotSaved("zuba", "the trace", "before", "No space left on device");
-  const HostFiles run;
-  {
-    const HostFiles inner;
-    HostFiles::NotSaved("zuba", "the trace", "inner", "No space left on device");
-    EXPECT_EQ(inner.ExitCode(0), HostFiles::kWriteFailed);
-  }
-  EXPECT_EQ(run.ExitCode(0), 0);
-  HostFiles::NotSaved("zuba", "the trace", "outer", "No space left on device");
-  EXPECT_EQ(run.ExitCode(0), HostFiles::kWriteFailed);
-  const std::string told = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 3) << told;
-}
-
 TEST_F(SessionTest, HeadlessWithQuitAfterWaitsForIt) {
   Options options;
-  options.quitAfterMs = 90'000;
+  options.quitAtUs = 90'000 * kMs;
   HeadlessHost headless(machine, options, "zuba");
   machine.SetHost(&headless);
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{90'000}, uint16_t{0x011B}));

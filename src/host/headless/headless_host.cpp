@@ -5,13 +5,14 @@
 
 namespace host {
 
-HeadlessHost::HeadlessHost(pc::Machine& machine, const Options& options, std::string_view program)
-    : session_(machine, options, program) {
+HeadlessHost::HeadlessHost(pc::Machine& machine, const Options& options, std::string_view program,
+                           Recorder* recorder)
+    : session_(machine, options, program, recorder) {
   // A run without a quit time ends a while after the last scripted thing; the sum must not wrap past the latest
   // time there is.
-  if (!options.quitAfterMs) {
-    const uint64_t quitMs = std::min(session_.LastScriptedMs(), kLatestMs - kLingerMs) + kLingerMs;
-    machine.At(quitMs * 1000, [this] { session_.Quit(); });
+  if (!options.quitAtUs) {
+    const uint64_t quitUs = std::min(session_.LastScriptedUs(), (kLatestMs - kLingerMs) * 1000) + kLingerMs * 1000;
+    machine.At(quitUs, [this] { session_.Quit(); });
   }
 }
 

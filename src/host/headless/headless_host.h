@@ -12,7 +12,8 @@ namespace host {
 // or screenshot.
 class HeadlessHost : public pc::Host {
  public:
-  HeadlessHost(pc::Machine& machine, const Options& options, std::string_view program);
+  HeadlessHost(pc::Machine& machine, const Options& options, std::string_view program,
+               Recorder* recorder = nullptr);
 
   void Poll() override;
   void Sleep(std::chrono::microseconds duration) override;

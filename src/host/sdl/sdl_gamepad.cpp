@@ -32,7 +32,8 @@ pc::Sticks SticksOf(SDL_GameController* pad) {
 }  // namespace
 
 bool OpensGamepad(const Options& options, Video shown) {
-  return shown != Video::none && options.joystick != Joystick::none && options.sticks.empty();
+  return shown != Video::none && options.joystick != Joystick::none && options.sticks.empty() &&
+         options.recordedWith.empty();
 }
 
 SdlGamepad::SdlGamepad(SdlLibrary& sdl) {

@@ -87,10 +87,10 @@ bool RenderNodeThere() {
 }  // namespace
 
 SdlHost::SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-                 SdlLibrary&, SdlGamepad* pad, SdlAudio* audio)
+                 SdlLibrary&, SdlGamepad* pad, SdlAudio* audio, Recorder* recorder)
     : machine_(machine),
       display_(display),
-      session_(machine, options, program),
+      session_(machine, options, program, recorder),
       title_(program),
       tty_(STDIN_FILENO, STDOUT_FILENO),
       terminalKeys_(tty_.RawInput() ? STDIN_FILENO : -1),
@@ -244,13 +244,13 @@ bool SdlHost::Handle(const SDL_Event& event) {
         return true;
       }
       const auto dos = DosKeyOf(key.sym, key.mod);
-      if (dos) machine_.keyboard().Push(*dos);
+      if (dos) session_.Type(*dos);
       return dos.has_value();
     }
     case SDL_TEXTINPUT: {
       if (held_ != Held::no || std::exchange(swallowText_, false)) return false;
       const std::vector<uint16_t> typed = TypedKeys(event.text.text);
-      for (const uint16_t key : typed) machine_.keyboard().Push(key);
+      for (const uint16_t key : typed) session_.Type(key);
       return !typed.empty();
     }
     default:
@@ -273,7 +273,7 @@ bool SdlHost::TakeInput() {
 bool SdlHost::TakeTerminalKeys() {
   Decoded decoded;
   terminalKeys_.Read(decoded);
-  for (const uint16_t key : decoded.keys) machine_.keyboard().Push(key);
+  for (const uint16_t key : decoded.keys) session_.Type(key);
   return !decoded.keys.empty();
 }
 

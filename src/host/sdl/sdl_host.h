@@ -38,9 +38,10 @@ namespace host {
 // key that ends it is not the game's. SDL's video must have started.
 class SdlHost : public pc::Host {
  public:
-  // `audio`, when there is one, is the device that the machine's sound plays on while the program runs.
+  // `audio`, when there is one, is the device that the machine's sound plays on while the program runs;
+  // `recorder`, when there is one, what takes the game's input.
   SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-          SdlLibrary& sdl, SdlGamepad* pad = nullptr, SdlAudio* audio = nullptr);
+          SdlLibrary& sdl, SdlGamepad* pad = nullptr, SdlAudio* audio = nullptr, Recorder* recorder = nullptr);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;

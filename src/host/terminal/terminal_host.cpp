@@ -26,7 +26,7 @@ TerminalHost::TerminalHost(pc::Machine& machine, pc::Display& display, const Opt
                            std::string_view program, const TerminalSetup& setup)
     : machine_(machine),
       display_(display),
-      session_(machine, options, program),
+      session_(machine, options, program, setup.recorder),
       tty_(setup.input, setup.output),
       keyboard_(tty_.RawInput() ? setup.input : -1),
       pad_(setup.pad),
@@ -62,7 +62,7 @@ void TerminalHost::Sleep(std::chrono::microseconds duration) {
 void TerminalHost::TakeKeys() {
   Decoded decoded;
   keyboard_.Read(decoded);
-  for (const uint16_t key : decoded.keys) machine_.keyboard().Push(key);
+  for (const uint16_t key : decoded.keys) session_.Type(key);
   if (decoded.synchronizedOutput) synchronized_ = *decoded.synchronizedOutput;
 }
 

@@ -26,6 +26,7 @@ struct TerminalSetup {
   int input = STDIN_FILENO;
   int output = STDOUT_FILENO;
   SdlGamepad* pad = nullptr;  // the gamepad that is the joystick, when there is one
+  Recorder* recorder = nullptr;  // what takes the game's input, when it is recorded
 };
 
 // Shows the picture of `display` in the terminal as half blocks, on the alternate screen while the display

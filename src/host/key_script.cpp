@@ -1,0 +1,227 @@
+#include "host/key_script.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "host/key_codes.h"
+#include "host/text_file.h"
+#include "host/user_text.h"
+
+namespace host {
+namespace {
+
+// A script file holds a recorded game: a key or a stick word for every change, some tens of bytes each.
+constexpr size_t kLargestScriptFile = 64 * 1024 * 1024;
+
+// "500" or "500.125": a time in milliseconds to three decimals, in microseconds.
+std::optional<uint64_t> ParseTime(std::string_view text) {
+  const size_t point = text.find('.');
+  const auto ms = ParseMs(text.substr(0, point));
+  if (!ms) return std::nullopt;
+  uint64_t us = *ms * 1000;
+  if (point == std::string_view::npos) return us;
+  const std::string_view fraction = text.substr(point + 1);
+  const auto digits = ParseNumber<uint16_t>(fraction);
+  if (fraction.empty() || fraction.size() > 3 || !digits) return std::nullopt;
+  uint64_t part = *digits;
+  for (size_t shown = fraction.size(); shown < 3; ++shown) part *= 10;
+  return us + part;
+}
+
+std::optional<uint16_t> KeyOf(std::string_view word) {
+  if (const auto named = keys::Named(word)) return named;
+  if (word.size() == 1) return keys::Typing(word[0]);
+  if ((word.size() == 4 || word.size() == 6) && word.starts_with("0x")) {
+    if (const auto key = ParseNumber<uint16_t>(word.substr(2), 16)) return *key;
+  }
+  return std::nullopt;
+}
+
+bool SameLetters(std::string_view word, std::string_view upper) {
+  return std::ranges::equal(word, upper, [](char c, char u) { return (c >= 'a' && c <= 'z' ? c - 32 : c) == u; });
+}
+
+// A position on an axis: a decimal number from -1 to +1, with or without its sign.
+std::optional<double> ParsePosition(std::string_view text) {
+  if (text.starts_with('+') && text.size() > 1 && text[1] != '-') text.remove_prefix(1);
+  double position = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, position, std::chars_format::fixed);
+  if (text.empty() || error != std::errc() || stop != end || !(position >= -1.0 && position <= 1.0)) {
+    return std::nullopt;
+  }
+  return position;
+}
+
+constexpr std::array<std::string_view, 4> kStickAxes{"JX", "JY", "J2X", "J2Y"};
+
+// A stick word at `time`: "JX=-0.5", "JB1", "JB1UP", "JOFF"... in any letter case. Nothing when `word` is none;
+// `error` says what is wrong with a word that is one but is not right.
+std::optional<ScriptedStick> StickOf(std::string_view word, uint64_t time, std::string& error) {
+  using Kind = ScriptedStick::Kind;
+  if (SameLetters(word, "JOFF")) return ScriptedStick{time, Kind::unplug};
+  const size_t equals = word.find('=');
+  if (equals != std::string_view::npos) {
+    for (size_t axis = 0; axis < kStickAxes.size(); ++axis) {
+      if (!SameLetters(word.substr(0, equals), kStickAxes[axis])) continue;
+      if (const auto position = ParsePosition(word.substr(equals + 1))) {
+        return ScriptedStick{time, Kind::axis, uint8_t(axis), *position};
+      }
+      error = "'" + Quoted(word) + "' is not a stick position: " + std::string(kStickAxes[axis]) + "= takes -1 to +1";
+      return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  if (word.size() < 3 || !SameLetters(word.substr(0, 2), "JB") || word[2] < '0' || word[2] > '3') return std::nullopt;
+  const auto button = static_cast<uint8_t>(word[2] - '0');
+  if (word.size() == 3) return ScriptedStick{time, Kind::press, button};
+  if (SameLetters(word.substr(3), "UP")) return ScriptedStick{time, Kind::release, button};
+  return std::nullopt;
+}
+
+// Takes the words of a script a piece at a time; the time of the last @ goes on to the next piece.
+class ScriptReader {
+ public:
+  // False, with `error`, at the first word that is not right.
+  bool Take(std::string_view text, std::string& error) {
+    for (const std::string_view word : Words(text)) {
+      if (word.starts_with("@")) {
+        const auto time = ParseTime(word.substr(1));
+        if (!time) {
+          error = "'" + Quoted(word) + "' is not a time: @ is followed by " + MsRange() + ", to three decimals";
+          return false;
+        }
+        time_ = *time;
+      } else if (const auto key = KeyOf(word)) {
+        script_.keys.push_back({time_, *key});
+      } else if (SameLetters(word, "QUIT")) {
+        script_.quitUs = std::min(script_.quitUs.value_or(time_), time_);
+      } else if (std::string wrong; const auto stick = StickOf(word, time_, wrong)) {
+        script_.sticks.push_back(*stick);
+      } else {
+        error = wrong.empty() ? "'" + Quoted(word) + "' is not a key or a stick word" : wrong;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // "#!machine vga": false, with `error`, when it is no fact of a recording or one told before.
+  bool TakeFact(std::string_view line, std::string& error) {
+    const std::string_view fact = line.substr(2);
+    const size_t blank = std::min(fact.find_first_of(" \t"), fact.size());
+    const std::string name(fact.substr(0, blank));
+    std::string_view value = fact.substr(blank);
+    value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+    if (std::ranges::find(kRecordedFacts, name) == kRecordedFacts.end()) {
+      error = "'" + Quoted(line) + "' is not a fact of a recording (#!program, #!version, #!machine...)";
+      return false;
+    }
+    if (std::ranges::find(script_.recordedWith, name, &RecordedFact::first) != script_.recordedWith.end()) {
+      error = "'#!" + name + "' is told twice";
+      return false;
+    }
+    script_.recordedWith.emplace_back(name, value);
+    return true;
+  }
+
+  KeyScript Finish() {
+    std::ranges::stable_sort(script_.keys, {}, &ScriptedKey::timeUs);
+    std::ranges::stable_sort(script_.sticks, {}, &ScriptedStick::timeUs);
+    return std::move(script_);
+  }
+
+ private:
+  KeyScript script_;
+  uint64_t time_ = 0;
+};
+
+std::string Position(double position) {
+  std::array<char, 64> text{};
+  const auto [end, error] = std::to_chars(text.begin(), text.end(), position, std::chars_format::fixed);
+  return std::string(text.begin(), error == std::errc() ? end : text.begin());
+}
+
+}  // namespace
+
+std::optional<uint64_t> ParseMs(std::string_view text) {
+  const auto ms = ParseNumber<uint64_t>(text);
+  if (!ms || *ms > kLatestMs) return std::nullopt;
+  return ms;
+}
+
+std::string MsRange() { return "0 to " + std::to_string(kLatestMs) + " milliseconds"; }
+
+std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string& error) {
+  ScriptReader reader;
+  if (!reader.Take(script, error)) return std::nullopt;
+  return reader.Finish();
+}
+
+std::optional<KeyScript> ReadKeyScript(const std::filesystem::path& file, std::string& error) {
+  std::string why;
+  const std::optional<std::string> text = ReadTextFile(file, kLargestScriptFile, why);
+  if (!text) {
+    error = Quoted(file.native()) + ": " + why;
+    return std::nullopt;
+  }
+  ScriptReader reader;
+  size_t lineNumber = 0;
+  for (size_t at = 0; at < text->size();) {
+    const size_t end = std::min(text->find('\n', at), text->size());
+    std::string_view line = std::string_view(*text).substr(at, end - at);
+    at = end + 1;
+    ++lineNumber;
+    line.remove_prefix(std::min(line.find_first_not_of(" \t\r"), line.size()));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    const bool fact = line.starts_with("#!");
+    if (!fact && line.starts_with('#')) continue;
+    if (fact ? !reader.TakeFact(line, why) : !reader.Take(line, why)) {
+      error = Quoted(file.native()) + ":" + std::to_string(lineNumber) + ": " + why;
+      return std::nullopt;
+    }
+  }
+  return reader.Finish();
+}
+
+std::string TimeWord(uint64_t us) {
+  std::string word = "@" + std::to_string(us / 1000);
+  if (const uint64_t part = us % 1000; part != 0) {
+    const std::string digits = std::to_string(part);
+    word += "." + std::string(3 - digits.size(), '0') + digits;
+  }
+  return word;
+}
+
+std::string KeyWord(uint16_t key) {
+  const auto named = std::ranges::find(keys::NAMED_KEYS, key, &keys::NamedKey::key);
+  if (named != keys::NAMED_KEYS.end()) return std::string(named->name);
+  const auto character = char(key & 0xFF);
+  // @ starts a time, and # at the start of a line a comment.
+  if (character != '@' && character != '#' && keys::Typing(character) == key) return std::string(1, character);
+  constexpr std::string_view kHex = "0123456789abcdef";
+  std::string word = "0x";
+  for (int shift = key > 0xFF ? 12 : 4; shift >= 0; shift -= 4) word += kHex[(key >> shift) & 0xF];
+  return word;
+}
+
+std::vector<std::string> StickWords(const pc::Sticks& before, const pc::Sticks& after) {
+  if (!after.axes[0]) return before.axes[0] ? std::vector<std::string>{"JOFF"} : std::vector<std::string>{};
+  // A joystick that was out comes back at rest with the first word.
+  const pc::Sticks from = before.axes[0] ? before : pc::Sticks::AtRest();
+  std::vector<std::string> words;
+  for (size_t axis = 0; axis < kStickAxes.size(); ++axis) {
+    if (after.axes[axis] && after.axes[axis] != from.axes[axis]) {
+      words.push_back(std::string(kStickAxes[axis]) + "=" + Position(*after.axes[axis]));
+    }
+  }
+  for (size_t button = 0; button < after.buttons.size(); ++button) {
+    if (after.buttons[button] == from.buttons[button]) continue;
+    words.push_back("JB" + std::to_string(button) + (after.buttons[button] ? "" : "UP"));
+  }
+  if (words.empty() && !before.axes[0]) words.push_back("JX=" + Position(*after.axes[0]));
+  return words;
+}
+
+}  // namespace host

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pc/devices/game_port.h"
+
+namespace host {
+
+// A key put into the keyboard buffer at an emulated time, in microseconds: the BIOS word, character code in the
+// low byte and scan code in the high byte.
+struct ScriptedKey {
+  uint64_t timeUs;
+  uint16_t key;
+  bool operator==(const ScriptedKey&) const = default;
+};
+
+// A move of the joystick at an emulated time, by a stick word of the script: an axis to a position, a button
+// pressed or let go, or the joystick pulled out.
+struct ScriptedStick {
+  enum class Kind : uint8_t { axis, press, release, unplug };
+  uint64_t timeUs;
+  Kind kind;
+  uint8_t number = 0;   // the axis or the button, 0 to 3
+  double position = 0;  // the axis's, -1 to +1
+  bool operator==(const ScriptedStick&) const = default;
+};
+
+// One line of a recording's header: "#!machine vga" is {"machine", "vga"}.
+using RecordedFact = std::pair<std::string, std::string>;
+
+// What a script does, in time order: its keys and its stick words, and when it ends the game the orderly way.
+// A recording also tells what it was recorded with.
+struct KeyScript {
+  std::vector<ScriptedKey> keys;
+  std::vector<ScriptedStick> sticks;
+  std::optional<uint64_t> quitUs;
+  std::vector<RecordedFact> recordedWith;  // in the order of the file; empty for any other script
+};
+
+// The latest time the host takes, in milliseconds: its events are at emulated microseconds, which must hold it.
+inline constexpr uint64_t kLatestMs = std::numeric_limits<uint64_t>::max() / 1000;
+
+// A time in whole milliseconds, no later than kLatestMs; nothing for anything else.
+std::optional<uint64_t> ParseMs(std::string_view text);
+// "0 to ... milliseconds", for the message that refuses a time.
+std::string MsRange();
+
+// "@500 ENTER @4000 LEFT @9000 ESC": the keys after an @MS are pressed at MS milliseconds (to three decimals,
+// "@500.125"), in order. A key is a name (ENTER, F1...), one printable character, 0xNN for a character code or
+// 0xNNNN for a whole BIOS word. The stick words among them move the joystick: JX=P and JY=P put joystick A's
+// axes at P from -1 to +1 (J2X and J2Y joystick B's), JB0 to JB3 press a button and JB0UP to JB3UP let it go,
+// JOFF pulls the joystick out. QUIT ends the game the orderly way.
+std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string& error);
+
+// A script in a file: the words of its lines as in ParseKeyScript, the time carrying on from line to line. A
+// line that starts with # is a comment, one that starts with #! a fact of the recording's header ("#!machine
+// vga", a name of kRecordedFacts). `error` starts with the file's name and the line.
+std::optional<KeyScript> ReadKeyScript(const std::filesystem::path& file, std::string& error);
+
+// The facts a recording's header tells, in the order it tells them.
+inline constexpr std::array<std::string_view, 8> kRecordedFacts{"program", "version",  "machine", "adapter",
+                                                                "cards",   "switches", "heap",    "joystick"};
+
+// The words that say the same as the script would be parsed into, for a recording: "@500.125", "ENTER", "a",
+// "0x2E03"; and the stick words that take the joystick from `before` to `after` (none when they are the same).
+std::string TimeWord(uint64_t us);
+std::string KeyWord(uint16_t key);
+std::vector<std::string> StickWords(const pc::Sticks& before, const pc::Sticks& after);
+
+}  // namespace host

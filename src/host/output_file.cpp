@@ -1,0 +1,87 @@
+#include "host/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "host/user_text.h"
+
+namespace host {
+namespace {
+
+// The account of the run, while there is one.
+HostFiles* runFiles = nullptr;
+
+}  // namespace
+
+HostFiles::HostFiles() : outer_(runFiles) { runFiles = this; }
+
+HostFiles::~HostFiles() { runFiles = outer_; }
+
+void HostFiles::NotSaved(std::string_view program, std::string_view what, const std::filesystem::path& file,
+                         std::string_view error) {
+  TellUser(program, std::string(what) + " " + Quoted(file.native()) + " was not saved: " + std::string(error));
+  if (runFiles != nullptr) runFiles->failed_ = true;
+}
+
+OutputFile::OutputFile(std::string_view program, std::string_view what, std::filesystem::path file)
+    : program_(program), what_(what), file_(std::move(file)) {
+  fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    openError_ = std::strerror(errno);
+    return;
+  }
+  seekable_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
+}
+
+OutputFile::~OutputFile() { Close(); }
+
+void OutputFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return;
+  heldBack_ += bytes;
+  if (heldBack_.size() >= kBlock) WriteHeldBack();
+}
+
+void OutputFile::Overwrite(uint64_t offset, std::string_view bytes) {
+  if (fd_ < 0) return;
+  WriteHeldBack();
+  Put(bytes, offset);
+}
+
+void OutputFile::Flush() {
+  if (fd_ >= 0) WriteHeldBack();
+}
+
+void OutputFile::Close() {
+  if (fd_ < 0) return;
+  WriteHeldBack();
+  if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) Fail(errno);
+}
+
+void OutputFile::WriteHeldBack() {
+  Put(heldBack_, std::nullopt);
+  heldBack_.clear();
+}
+
+void OutputFile::Put(std::string_view bytes, std::optional<uint64_t> offset) {
+  while (fd_ >= 0 && !bytes.empty()) {
+    const ssize_t written = offset ? ::pwrite(fd_, bytes.data(), bytes.size(), off_t(*offset))
+                                   : ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      Fail(written < 0 ? errno : EIO);
+      ::close(std::exchange(fd_, -1));
+      return;
+    }
+    bytes.remove_prefix(size_t(written));
+    if (offset) *offset += uint64_t(written);
+  }
+}
+
+void OutputFile::Fail(int error) { HostFiles::NotSaved(program_, what_, file_, std::strerror(error)); }
+
+}  // namespace host

@@ -1,0 +1,84 @@
+#include "host/recorder.h"
+
+#include <algorithm>
+#include <array>
+
+#include "host/user_text.h"
+
+namespace host {
+namespace {
+
+// How a message names a fact of the run: by the option that sets it.
+struct FactOption {
+  std::string_view fact;
+  std::string_view option;
+};
+constexpr std::array kFactOptions{FactOption{"machine", "--machine="}, FactOption{"adapter", "--adapter="},
+                                  FactOption{"cards", "--cards="}, FactOption{"heap", "--heap="},
+                                  FactOption{"joystick", "--joystick="}};
+
+// The fact as a message tells it: of the recording ("it was recorded with --machine=vga"), or of this run ("this
+// run has --machine=ega").
+std::string Told(std::string_view fact, std::string_view value, bool recorded) {
+  if (fact == "program") return (recorded ? "by " : "") + Quoted(value);
+  if (fact == "version") return (recorded ? "by version " : "version ") + Quoted(value);
+  if (fact == "switches") {
+    if (value.empty()) return recorded ? "without switches" : "no switches";
+    return std::string(recorded ? "with " : "") + "the switches '" + Quoted(value) + "'";
+  }
+  const auto option = std::ranges::find(kFactOptions, fact, &FactOption::fact);
+  return (recorded ? "with " : "") + std::string(option->option) + Quoted(value);
+}
+
+// A fact is a line of the header: a line break in the switches would start another.
+std::string OneLine(std::string text) {
+  std::ranges::replace_if(text, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return text;
+}
+
+}  // namespace
+
+std::vector<RecordedFact> FactsOfTheRun(std::string_view program, const pc::Machine& machine, const Options& options) {
+  const pc::Profile adapter = machine.options().adapter.value_or(machine.options().profile);
+  return {
+      {"program", std::string(program)},
+      {"version", ZUBA_VERSION},
+      {"machine", std::string(machine.profile().name)},
+      {"adapter", std::string(pc::InfoOf(adapter).name)},
+      {"cards", CardsName(machine.soundCards())},
+      {"switches", OneLine(machine.options().commandTail)},
+      {"heap", std::to_string(machine.options().heapSize)},
+      {"joystick", options.joystick == Joystick::none ? "none" : "auto"},
+  };
+}
+
+std::string WhatDiffers(const std::vector<RecordedFact>& recorded, const std::vector<RecordedFact>& run) {
+  for (const auto& [fact, value] : recorded) {
+    const auto ours = std::ranges::find(run, fact, &RecordedFact::first);
+    if (ours == run.end() || ours->second == value) continue;
+    const bool program = fact == "program" || fact == "version";
+    return "it was recorded " + Told(fact, value, true) + (program ? ", and this is " : ", and this run has ") +
+           Told(fact, ours->second, false) + ": the game would not play out as it did";
+  }
+  return {};
+}
+
+Recorder::Recorder(std::string_view program, const std::filesystem::path& file,
+                   const std::vector<RecordedFact>& facts)
+    : file_(program, "the recording", file) {
+  std::string header = "# A game of " + std::string(program) + ", recorded: " + std::string(program) +
+                       " --keys=@FILE plays it again on a machine with the same facts.\n";
+  for (const auto& [fact, value] : facts) header += "#!" + fact + (value.empty() ? "" : " " + value) + "\n";
+  file_.Write(header);
+  file_.Flush();
+}
+
+void Recorder::Record(uint64_t us, const std::vector<std::string>& words) {
+  if (words.empty()) return;
+  std::string line = TimeWord(us);
+  for (const std::string& word : words) line += " " + word;
+  file_.Write(line + "\n");
+  file_.Flush();
+}
+
+}  // namespace host

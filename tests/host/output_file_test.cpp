@@ -1,0 +1,82 @@
+#include "host/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/scratch_dir.h"
+
+namespace host {
+namespace {
+
+constexpr std::string_view kTraceNotSaved = "zuba: the trace /dev/full was not saved: No space left on device\n";
+
+TEST(OutputFile, ThePiecesLandInTheFileAsTheyWereWritten) {
+  const test::ScratchDir dir;
+  dir.Write("trace", "what was there before, longer than what comes now");
+  const HostFiles files;
+  std::string written;
+  {
+    OutputFile file("zuba", "the trace", dir.Path() / "trace");
+    ASSERT_EQ(file.OpenError(), "");
+    // Pieces of every size, across the blocks the file is written in.
+    for (size_t size = 0; written.size() < 3 * OutputFile::kBlock; size = size * 3 + 1) {
+      const std::string piece(size % (OutputFile::kBlock + 7), char('a' + written.size() % 26));
+      file.Write(piece);
+      written += piece;
+    }
+    file.Close();
+    file.Write("after the close");
+  }
+  EXPECT_EQ(dir.Read("trace"), written);
+  EXPECT_EQ(files.ExitCode(0), 0);
+}
+
+TEST(OutputFile, AFileThatCannotBeWrittenIsToldOnceAndTheRestDropped) {
+  const HostFiles files;
+  OutputFile file("zuba", "the trace", "/dev/full");
+  ASSERT_EQ(file.OpenError(), "");
+  testing::internal::CaptureStderr();
+  const std::string line(1000, 'x');
+  for (size_t written = 0; written < 5 * OutputFile::kBlock; written += line.size()) file.Write(line);
+  file.Close();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kTraceNotSaved);
+  EXPECT_EQ(files.ExitCode(0), HostFiles::kWriteFailed);
+}
+
+TEST(OutputFile, ThePiecesHeldBackAtTheCloseAreWrittenAndTheirFailureTold) {
+  const HostFiles files;
+  testing::internal::CaptureStderr();
+  {
+    OutputFile file("zuba", "the trace", "/dev/full");
+    file.Write("one line\n");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kTraceNotSaved);
+  EXPECT_EQ(files.ExitCode(0), HostFiles::kWriteFailed);
+}
+
+TEST(OutputFile, AFileThatCannotBeMadeSaysWhy) {
+  const test::ScratchDir dir;
+  const OutputFile file("zuba", "the trace", dir.Path() / "gone" / "trace");
+  EXPECT_EQ(file.OpenError(), "No such file or directory");
+}
+
+TEST(HostFiles, AFailureIsOnTheAccountOfTheRunAliveThenAndNoOther) {
+  testing::internal::CaptureStderr();
+  HostFiles::NotSaved("zuba", "the trace", "before", "No space left on device");
+  const HostFiles run;
+  {
+    const HostFiles inner;
+    HostFiles::NotSaved("zuba", "the trace", "inner", "No space left on device");
+    EXPECT_EQ(inner.ExitCode(0), HostFiles::kWriteFailed);
+  }
+  EXPECT_EQ(run.ExitCode(0), 0);
+  HostFiles::NotSaved("zuba", "the trace", "outer", "No space left on device");
+  EXPECT_EQ(run.ExitCode(0), HostFiles::kWriteFailed);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 3) << told;
+}
+
+}  // namespace
+}  // namespace host
