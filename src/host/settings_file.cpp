@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -49,7 +50,7 @@ class Descriptor {
   int fd_;
 };
 
-// The whole of `fd`, or the reason why not.
+// Reads all of `fd` into `text`; answers the reason when it cannot.
 std::string ReadAll(int fd, std::string& text) {
   std::array<char, 65536> buffer{};
   while (text.size() <= kLargestFile) {
@@ -95,11 +96,12 @@ ParseResult ReadSettings(const std::filesystem::path& file) {
   if (file.empty()) return {};
   // A FIFO opens at once, without a writer, and is then refused as the other files that are no settings.
   const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.Get() < 0 && (errno == ENOENT || errno == ENOTDIR)) return {};
+  const int openError = errno;
+  if (fd.Get() < 0 && (openError == ENOENT || openError == ENOTDIR)) return {};
   const auto refuse = [&file](const std::string& why) {
     return ParseResult{.options = {}, .error = "the settings file " + Named(file) + ": " + why};
   };
-  if (fd.Get() < 0) return refuse("cannot read it: " + std::string(std::strerror(errno)));
+  if (fd.Get() < 0) return refuse("cannot read it: " + std::string(std::strerror(openError)));
   struct stat status {};
   if (::fstat(fd.Get(), &status) != 0) return refuse("cannot read it: " + std::string(std::strerror(errno)));
   if (!S_ISREG(status.st_mode)) return refuse("not a regular file");
