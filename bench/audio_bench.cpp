@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -198,6 +199,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "cpu" && argc > 3) {
+    // The runs measured read no settings file of the user's: the game directory has no zuba/zuba.conf.
+    setenv("XDG_CONFIG_HOME", std::filesystem::absolute(argv[3]).c_str(), 1);
     Cpu(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 30);
     return 0;
   }

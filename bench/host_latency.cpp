@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -467,6 +468,8 @@ int main(int argc, char** argv) {
     return 64;
   }
   const std::string_view kind = argv[1];
+  // The runs measured read no settings file of the user's: the game directory has no zuba/zuba.conf.
+  setenv("XDG_CONFIG_HOME", std::filesystem::absolute(argv[3]).c_str(), 1);
   const int trials = argc > 4 ? std::atoi(argv[4]) : 100;
   const std::string video = kind == "window" ? "--video=sdl" : "--video=terminal";
   const std::vector<std::string> command{argv[2], video, std::string("--dir=") + argv[3]};

@@ -18,6 +18,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The programs read no settings file of the user who runs this.
+mkdir "$scratch/config-home"
+export XDG_CONFIG_HOME="$scratch/config-home"
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 version=$("$prefix/bin/zuba" --version | cut -d' ' -f2)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "host/key_codes.h"
 #include "host/user_text.h"
@@ -275,22 +276,10 @@ constexpr std::array kHostOptions{
 
 // Puts one argument of the command line into the options; answers the line for the user when it is not right.
 std::string TakeArgument(std::string_view argument, Options& options) {
-  if (!argument.starts_with("--")) {
-    if (!options.commandTail.empty()) options.commandTail += ' ';
-    options.commandTail += argument;
-    return {};
-  }
-  const size_t equals = argument.find('=');
-  const std::string_view name = argument.substr(0, equals);
-  const bool hasValue = equals != std::string_view::npos;
-  const auto option = std::ranges::find(kHostOptions, name, &HostOption::name);
-  if (option == kHostOptions.end()) return Refuse(argument, "unknown option (--help lists them)");
-  if (option->form.empty()) {
-    if (hasValue) return Refuse(argument, "takes no value");
-  } else if (!hasValue) {
-    return Refuse(argument, "needs a value, as in " + std::string(name) + "=...");
-  }
-  return option->set(argument, hasValue ? argument.substr(equals + 1) : std::string_view(), options);
+  if (argument.starts_with("--")) return TakeHostOption(argument.substr(2), "--", argument, options);
+  if (!options.commandTail.empty()) options.commandTail += ' ';
+  options.commandTail += argument;
+  return {};
 }
 
 // --help shows an option's help from this column on, in lines of at most kHelpWidth characters.
@@ -322,8 +311,23 @@ std::string HelpRows() {
 
 }  // namespace
 
-ParseResult ParseCommandLine(std::span<const std::string_view> arguments) {
-  ParseResult result;
+std::string TakeHostOption(std::string_view option, std::string_view dashes, std::string_view shown,
+                           Options& options) {
+  const size_t equals = option.find('=');
+  const std::string_view name = option.substr(0, equals);
+  const bool hasValue = equals != std::string_view::npos;
+  const auto row = std::ranges::find(kHostOptions, name, [](const HostOption& host) { return host.name.substr(2); });
+  if (row == kHostOptions.end()) return Refuse(shown, "unknown option (--help lists them)");
+  if (row->form.empty()) {
+    if (hasValue) return Refuse(shown, "takes no value");
+  } else if (!hasValue) {
+    return Refuse(shown, "needs a value, as in " + std::string(dashes) + std::string(name) + "=...");
+  }
+  return row->set(shown, hasValue ? option.substr(equals + 1) : std::string_view(), options);
+}
+
+ParseResult ParseCommandLine(std::span<const std::string_view> arguments, Options settings) {
+  ParseResult result{.options = std::move(settings), .error = {}};
   for (const std::string_view argument : arguments) {
     result.error = TakeArgument(argument, result.options);
     if (!result.error.empty()) return result;
@@ -372,15 +376,21 @@ std::vector<std::string_view> HostOptionNames() {
   return names;
 }
 
-std::string HostHelp(std::string_view program) {
+std::string HostHelp(std::string_view program, const std::filesystem::path& settingsFile) {
   const std::string name(program);
+  const std::string settings =
+      "Host options can also be kept in a settings file, one a line as above but without the leading --,\n"
+      "as in machine=ega or fullscreen; the command line goes over it. " +
+      (settingsFile.empty() ? std::string("Here there is none, as neither\n"
+                                          "XDG_CONFIG_HOME (an absolute path) nor HOME is set.\n")
+                            : "The settings file is\n  '" + Quoted(settingsFile.native()) + "'\n");
   return "Usage: " + name +
          " [--option=VALUE...] [DOS switches]\n"
          "Runs " +
          name + " on a virtual PC. Switches that start with / are the game's own (" + name +
          " /? lists them);\n"
          "these options are the virtual PC's:\n" +
-         HelpRows() +
+         HelpRows() + settings +
          "With nothing shown the script is all the input there is: unless --quit-after says otherwise, the\n"
          "game is asked to end one second after the last scripted key or screenshot. Ctrl+C ends it the\n"
          "orderly way too. In the window, Alt+Enter or F11 switches to full screen, F12 saves a screenshot in\n"

@@ -71,7 +71,15 @@ struct ParseResult {
   std::string error;  // one line for the user when the command line is not right; empty when it is
 };
 
-ParseResult ParseCommandLine(std::span<const std::string_view> arguments);
+// The host options of the command line, over `settings`, those of the settings file: a value given in both is the
+// command line's, and screenshots add up.
+ParseResult ParseCommandLine(std::span<const std::string_view> arguments, Options settings = {});
+
+// Puts one host option into `options`, the command line's and the settings file's alike: `option` is written as
+// "heap=9999" or "fullscreen", after `dashes` ("--" on the command line, nothing in the settings file). Answers
+// the line for the user when it is not right, which begins with `shown`, what the user wrote, quoted.
+std::string TakeHostOption(std::string_view option, std::string_view dashes, std::string_view shown,
+                           Options& options);
 
 // The largest --scale.
 inline constexpr int kLargestScale = 16;
@@ -96,7 +104,7 @@ std::string CardsName(const std::vector<pc::SoundCard>& cards);
 // The names of the host options ("--video", ...), in the order --help lists them.
 std::vector<std::string_view> HostOptionNames();
 
-// The text of --help.
-std::string HostHelp(std::string_view program);
+// The text of --help, which names the settings file (none when empty).
+std::string HostHelp(std::string_view program, const std::filesystem::path& settingsFile);
 
 }  // namespace host

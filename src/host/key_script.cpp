@@ -160,17 +160,18 @@ std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string& er
 }
 
 std::optional<KeyScript> ReadKeyScript(const std::filesystem::path& file, std::string& error) {
-  std::string why;
-  const std::optional<std::string> text = ReadTextFile(file, kLargestScriptFile, why);
-  if (!text) {
-    error = Quoted(file.native()) + ": " + why;
+  const TextFile read = ReadTextFile(file, kLargestScriptFile);
+  if (!read.text) {
+    error = Quoted(file.native()) + ": " + read.error;
     return std::nullopt;
   }
+  const std::string& text = *read.text;
+  std::string why;
   ScriptReader reader;
   size_t lineNumber = 0;
-  for (size_t at = 0; at < text->size();) {
-    const size_t end = std::min(text->find('\n', at), text->size());
-    std::string_view line = std::string_view(*text).substr(at, end - at);
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = std::string_view(text).substr(at, end - at);
     at = end + 1;
     ++lineNumber;
     line.remove_prefix(std::min(line.find_first_not_of(" \t\r"), line.size()));

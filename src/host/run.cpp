@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/command_line.h"
@@ -20,6 +21,7 @@
 #include "host/sdl/sdl_library.h"
 #include "host/recorder.h"
 #include "host/session.h"
+#include "host/settings_file.h"
 #include "host/sound_output.h"
 #include "host/terminal/terminal_console.h"
 #include "host/terminal/terminal_host.h"
@@ -83,14 +85,16 @@ int Run(int argc, char** argv, const Program& program) {
   OpenClosedStandardStreams();
   const std::string name(program.name);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  ParseResult parsed = ParseCommandLine(arguments);
+  const std::filesystem::path settingsFile = SettingsPath(Environment("XDG_CONFIG_HOME"), Environment("HOME"));
+  ParseResult parsed = ReadSettings(settingsFile);
+  if (parsed.error.empty()) parsed = ParseCommandLine(arguments, std::move(parsed.options));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), parsed.error.c_str());
     return kUsageError;
   }
   const Options& options = parsed.options;
   if (options.help) {
-    std::fputs(HostHelp(program.name).c_str(), stdout);
+    std::fputs(HostHelp(program.name, settingsFile).c_str(), stdout);
     return 0;
   }
   if (options.version) {

@@ -7,9 +7,15 @@
 
 namespace host {
 
-// The whole of a small text file that the user gave the host. Only a regular file is read, so a FIFO or a device
-// neither blocks nor streams for ever, and none larger than `limit` bytes; else nothing, and `error` says why
-// ("No such file or directory", "not a regular file"...).
-std::optional<std::string> ReadTextFile(const std::filesystem::path& file, size_t limit, std::string& error);
+// A small text file that the user gave the host: its text, or why there is none.
+struct TextFile {
+  std::optional<std::string> text;
+  std::string error;     // "cannot read it: Permission denied", "not a regular file"...
+  bool missing = false;  // there is no such file
+};
+
+// Reads the whole of `file`. Only a regular file is read, so a FIFO or a device neither blocks nor streams for
+// ever, and none larger than `limit` bytes.
+TextFile ReadTextFile(const std::filesystem::path& file, size_t limit);
 
 }  // namespace host

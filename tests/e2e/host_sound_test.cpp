@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <csignal>
 #include <optional>
@@ -12,28 +11,6 @@ namespace test {
 namespace {
 
 constexpr uint32_t kFramesPerMs = 48;
-
-// An environment variable for the programs that a test starts, put back as it was at the end of the test.
-class Environment {
- public:
-  Environment(const char* name, const char* value) : name_(name) {
-    if (const char* was = getenv(name)) was_ = was;
-    setenv(name, value, 1);
-  }
-  ~Environment() {
-    if (was_) {
-      setenv(name_, was_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  Environment(const Environment&) = delete;
-  Environment& operator=(const Environment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> was_;
-};
 
 // The frames of the recording in the game directory, when it is a whole WAV file.
 std::optional<uint32_t> FramesOf(const GameDir& game) {
@@ -108,7 +85,7 @@ TEST(HostSound, ARecordingThatCannotBeMadeEndsWithCode64BeforeTheProgramStarts) 
 }
 
 TEST(HostSound, TheAudioDevicePlaysOnTheRealClockBesideTheRecording) {
-  const Environment driver("SDL_AUDIODRIVER", "dummy");
+  const EnvironmentVariable driver("SDL_AUDIODRIVER", "dummy");
   const GameDir game;
   // Nothing is shown: --audio=sdl makes the clock real.
   const ProgramResult run = RunProgram(
@@ -120,7 +97,7 @@ TEST(HostSound, TheAudioDevicePlaysOnTheRealClockBesideTheRecording) {
 }
 
 TEST(HostSound, AnAudioDeviceThatCannotBeHadIsOneLine) {
-  const Environment driver("SDL_AUDIODRIVER", "no such driver");
+  const EnvironmentVariable driver("SDL_AUDIODRIVER", "no such driver");
   const GameDir game;
   // Asked for: the program does not start.
   const ProgramResult asked = RunProgram(kZuba, {game.DirOption(), "--audio=sdl", "--quit-after=300"});
@@ -135,8 +112,8 @@ TEST(HostSound, AnAudioDeviceThatCannotBeHadIsOneLine) {
 
 TEST(HostSound, AutoInTheWindowGoesOnWithoutSoundWhereNoDeviceOpens) {
   // SDL's video that shows nothing: the window host without a display.
-  const Environment video("SDL_VIDEODRIVER", "offscreen");
-  const Environment driver("SDL_AUDIODRIVER", "no such driver");
+  const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
+  const EnvironmentVariable driver("SDL_AUDIODRIVER", "no such driver");
   const GameDir game;
   const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--video=sdl", "--quit-after=300"});
   if (run.exitCode == 69) GTEST_SKIP() << "SDL's offscreen video did not start: " << run.err;

@@ -1,7 +1,7 @@
-// The bounded fuzzing that runs with the tests: every data file of the game, SCORES.DAT and the key script of
-// --keys, each damaged in a few hundred ways that are the same on every run. A crash or a sanitizer report
-// names the case and leaves its bytes in the working directory; a program that hangs, or an exception that
-// comes out of it, is counted and reported.
+// The bounded fuzzing that runs with the tests: every data file of the game, SCORES.DAT, the key script of
+// --keys and the settings file, each damaged in a few hundred ways that are the same on every run. A crash or a
+// sanitizer report names the case and leaves its bytes in the working directory; a program that hangs, or an
+// exception that comes out of it, is counted and reported.
 
 #include <algorithm>
 #include <array>
@@ -64,9 +64,6 @@ int main() {
       {fuzz::TEXTS_TDT, ReadFile(data / fuzz::TEXTS_TDT)},
       {fuzz::SCORES_DAT, ReadFile(seeds / fuzz::SCORES_DAT)},
   }};
-  std::vector<std::filesystem::path> scripts;
-  for (const auto& entry : std::filesystem::directory_iterator(seeds / "keys")) scripts.push_back(entry.path());
-  std::ranges::sort(scripts);
 
   size_t faults = 0;
   uint32_t seed = 1;
@@ -96,10 +93,23 @@ int main() {
       return fuzz::RunGameWith(file.name, bytes) == fuzz::Ending::hung ? "the program waits for ever" : "";
     });
   }
-  for (const std::filesystem::path& script : scripts) {
-    fuzzAll("the key script " + script.filename().string(), ReadFile(script), [](std::span<const uint8_t> bytes) {
-      return fuzz::KeyScriptFault({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    });
+  // The texts that the user writes, from the seeds in their folders.
+  struct Text {
+    std::string_view folder;
+    std::string_view what;
+    std::string (*fault)(std::string_view);
+  };
+  for (const Text& text : {Text{"keys", "the key script ", fuzz::KeyScriptFault},
+                           Text{"settings", "the settings file ", fuzz::SettingsFault}}) {
+    std::vector<std::filesystem::path> good;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds / text.folder)) good.push_back(entry.path());
+    std::ranges::sort(good);
+    for (const std::filesystem::path& file : good) {
+      const auto fault = [&text](std::span<const uint8_t> bytes) {
+        return text.fault({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+      };
+      fuzzAll(std::string(text.what) + file.filename().string(), ReadFile(file), fault);
+    }
   }
 
   std::printf("fuzzing: %zu passed, %zu failed\n", runningNumber - faults, faults);

@@ -10,6 +10,7 @@
 #include "editions/zuba_program.h"
 #include "host/command_line.h"
 #include "host/key_codes.h"
+#include "host/settings_file.h"
 #include "pc/machine.h"
 #include "pc/program_load.h"
 #include "pc/runtime.h"
@@ -96,6 +97,23 @@ std::string KeyScriptFault(std::string_view script) {
   }
   const bool inOrder = std::ranges::is_sorted(parsed->sticks, {}, &host::ScriptedStick::timeUs);
   return inOrder ? "" : "the stick words come out of time order";
+}
+
+std::string SettingsFault(std::string_view text) {
+  constexpr std::string_view kFile = "zuba.conf:";
+  const host::ParseResult parsed = host::ParseSettings(text, "zuba.conf");
+  if (parsed.error.empty()) {
+    if (parsed.options.help || parsed.options.version) return "a setting that is for the command line only";
+    return parsed.options.commandTail.empty() ? "" : "a setting that is the program's own";
+  }
+  const std::string_view error = parsed.error;
+  const size_t number = error.find_first_not_of("0123456789", kFile.size());
+  const bool named = error.starts_with(kFile) && number != std::string_view::npos && number > kFile.size() &&
+                     error.substr(number).starts_with(": ");
+  if (!named) return "a refusal that does not name the file and the line: " + parsed.error;
+  if (error.ends_with(": ")) return "a refusal without a reason: " + parsed.error;
+  const bool control = std::ranges::any_of(error, [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
+  return control ? "a refusal with a control byte of the file in it" : "";
 }
 
 }  // namespace fuzz

@@ -30,4 +30,8 @@ Ending RunGameWith(std::string_view file, std::span<const uint8_t> content);
 // answers what is wrong, nothing when all is well.
 std::string KeyScriptFault(std::string_view script);
 
+// Reads `text` as the settings file and checks what comes back, host options that are settings or one line for
+// the user that names the file and the line: answers what is wrong, nothing when all is well.
+std::string SettingsFault(std::string_view text);
+
 }  // namespace fuzz

@@ -286,7 +286,7 @@ std::set<std::string> OptionsInReadme(std::istream& readme) {
 TEST(CommandLine, HelpAndTheReadmeListTheSameOptions) {
   const std::vector<std::string_view> table = HostOptionNames();
   const std::vector<std::string> inOrder(table.begin(), table.end());
-  EXPECT_EQ(OptionsInHelp(HostHelp("zuba")), inOrder);
+  EXPECT_EQ(OptionsInHelp(HostHelp("zuba", {})), inOrder);
 
   std::ifstream readme(ZUBA_README);
   ASSERT_TRUE(readme) << ZUBA_README;

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -17,6 +20,21 @@ namespace test {
 namespace {
 
 constexpr auto kLongestRun = std::chrono::minutes(1);
+
+// The programs that the tests start never read the settings file of the user who runs the tests: their
+// XDG_CONFIG_HOME is an empty folder of this process's own, unless a test sets one of its own.
+class NoUserSettings final : public testing::Environment {
+ public:
+  void SetUp() override {
+    folder_.emplace();
+    setenv("XDG_CONFIG_HOME", folder_->Path().c_str(), 1);
+  }
+  void TearDown() override { folder_.reset(); }
+
+ private:
+  std::optional<ScratchDir> folder_;
+};
+[[maybe_unused]] testing::Environment* const kNoUserSettings = testing::AddGlobalTestEnvironment(new NoUserSettings);
 
 }  // namespace
 

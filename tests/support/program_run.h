@@ -1,7 +1,9 @@
 #pragma once
 
+#include <stdlib.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,28 @@ class GameDir : public ScratchDir {
  public:
   GameDir();
   std::string DirOption() const { return "--dir=" + Path().string(); }
+};
+
+// An environment variable for the programs that a test starts, put back as it was at the end of the test.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, const char* value) : name_(name) {
+    if (const char* was = getenv(name)) was_ = was;
+    setenv(name, value, 1);
+  }
+  ~EnvironmentVariable() {
+    if (was_) {
+      setenv(name_, was_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
 };
 
 inline const std::string kZuba = ZUBA_PROGRAM;

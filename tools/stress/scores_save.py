@@ -224,6 +224,8 @@ def main():
     random.seed(arguments.seed)
 
     with tempfile.TemporaryDirectory(prefix="zuba-stress-") as root:
+        # The copies read no settings file of the user who runs this.
+        os.environ["XDG_CONFIG_HOME"] = root
         stress = Stress(arguments.build, pathlib.Path(root))
         tables = {}
         ends = []
