@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs them side by side: one per file of the game's directory, one
-# for the key script of --keys and one for the settings file.
+# for the key script of --keys, one for a script file of --keys=@FILE (a recording) and one for the settings file.
 #   tools/fuzz.sh [SECONDS [JOBS]]    each target for SECONDS (default 600), JOBS of them at a time (default 6)
 # The corpora grow in build-fuzz/corpus and are used again by the next run; a finding is left in
 # build-fuzz/findings, and each target's log in build-fuzz/logs.
@@ -15,7 +15,7 @@ cmake --build build-fuzz -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 
 out=build-fuzz
 targets=(fuzz_map_dat fuzz_maptiles_dat fuzz_sprites_dat fuzz_fonts_fnt fuzz_texts_tdt fuzz_scores_dat fuzz_key_script
-  fuzz_settings_file)
+  fuzz_script_file fuzz_settings_file)
 mkdir -p "$out/logs"
 for target in "${targets[@]}"; do mkdir -p "$out/corpus/$target" "$out/findings/$target"; done
 # Each corpus starts from the good files: the game's data as built, and the seeds of the tests' fuzzing.
@@ -24,6 +24,7 @@ for file in MAP.DAT MAPTILES.DAT SPRITES.DAT FONTS.FNT TEXTS.TDT; do
 done
 cp -n tests/fuzz/seeds/SCORES.DAT "$out/corpus/fuzz_scores_dat/"
 cp -n tests/fuzz/seeds/keys/* "$out/corpus/fuzz_key_script/"
+cp -n tests/fuzz/seeds/script_files/* "$out/corpus/fuzz_script_file/"
 cp -n tests/fuzz/seeds/settings/* "$out/corpus/fuzz_settings_file/"
 
 run() {  # run TARGET: one target for the time given, its findings kept apart

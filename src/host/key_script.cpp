@@ -165,13 +165,16 @@ std::optional<KeyScript> ReadKeyScript(const std::filesystem::path& file, std::s
     error = Quoted(file.native()) + ": " + read.error;
     return std::nullopt;
   }
-  const std::string& text = *read.text;
+  return ParseScriptFile(*read.text, file, error);
+}
+
+std::optional<KeyScript> ParseScriptFile(std::string_view text, const std::filesystem::path& file, std::string& error) {
   std::string why;
   ScriptReader reader;
   size_t lineNumber = 0;
   for (size_t at = 0; at < text.size();) {
     const size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line = std::string_view(text).substr(at, end - at);
+    std::string_view line = text.substr(at, end - at);
     at = end + 1;
     ++lineNumber;
     line.remove_prefix(std::min(line.find_first_not_of(" \t\r"), line.size()));

@@ -63,6 +63,8 @@ std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string& er
 // line that starts with # is a comment, one that starts with #! a fact of the recording's header ("#!machine
 // vga", a name of kRecordedFacts). `error` starts with the file's name and the line.
 std::optional<KeyScript> ReadKeyScript(const std::filesystem::path& file, std::string& error);
+// The same for the `text` of a file named `file`.
+std::optional<KeyScript> ParseScriptFile(std::string_view text, const std::filesystem::path& file, std::string& error);
 
 // The facts a recording's header tells, in the order it tells them.
 inline constexpr std::array<std::string_view, 8> kRecordedFacts{"program", "version",  "machine", "adapter",

@@ -1,5 +1,5 @@
 // The bounded fuzzing that runs with the tests: every data file of the game, SCORES.DAT, the key script of
-// --keys and the settings file, each damaged in a few hundred ways that are the same on every run. A crash or a
+// --keys, a script file of --keys=@FILE and the settings file, each damaged in a few hundred ways that are the same on every run. A crash or a
 // sanitizer report names the case and leaves its bytes in the working directory; a program that hangs, or an
 // exception that comes out of it, is counted and reported.
 
@@ -100,6 +100,7 @@ int main() {
     std::string (*fault)(std::string_view);
   };
   for (const Text& text : {Text{"keys", "the key script ", fuzz::KeyScriptFault},
+                           Text{"script_files", "the script file ", fuzz::ScriptFileFault},
                            Text{"settings", "the settings file ", fuzz::SettingsFault}}) {
     std::vector<std::filesystem::path> good;
     for (const auto& entry : std::filesystem::directory_iterator(seeds / text.folder)) good.push_back(entry.path());

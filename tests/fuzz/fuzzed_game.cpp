@@ -87,16 +87,37 @@ Ending RunGameWith(std::string_view file, std::span<const uint8_t> content) {
   return RunOnce(dir, "", VIDEO_HEAP + MIN_FREE_HEAP - 1);
 }
 
+namespace {
+
+// What is wrong with a script that was taken.
+std::string FaultOf(const host::KeyScript& script) {
+  if (!std::ranges::is_sorted(script.keys, {}, &host::ScriptedKey::timeUs)) return "the keys come out of time order";
+  for (const host::ScriptedStick& stick : script.sticks) {
+    if (stick.number > 3 || !(stick.position >= -1.0 && stick.position <= 1.0)) return "a stick word out of its range";
+  }
+  const bool inOrder = std::ranges::is_sorted(script.sticks, {}, &host::ScriptedStick::timeUs);
+  return inOrder ? "" : "the stick words come out of time order";
+}
+
+}  // namespace
+
 std::string KeyScriptFault(std::string_view script) {
   std::string error;
   const std::optional<host::KeyScript> parsed = host::ParseKeyScript(script, error);
   if (!parsed) return error.empty() ? "the script is refused without a reason" : "";
-  if (!std::ranges::is_sorted(parsed->keys, {}, &host::ScriptedKey::timeUs)) return "the keys come out of time order";
-  for (const host::ScriptedStick& stick : parsed->sticks) {
-    if (stick.number > 3 || !(stick.position >= -1.0 && stick.position <= 1.0)) return "a stick word out of its range";
+  return FaultOf(*parsed);
+}
+
+std::string ScriptFileFault(std::string_view text) {
+  std::string error;
+  const std::optional<host::KeyScript> parsed = host::ParseScriptFile(text, "game.keys", error);
+  if (!parsed) return error.starts_with("game.keys:") ? "" : "a refusal that does not name the file: " + error;
+  for (const auto& [fact, value] : parsed->recordedWith) {
+    if (std::ranges::count(parsed->recordedWith, fact, &host::RecordedFact::first) != 1) return "a fact told twice";
+    if (std::ranges::find(host::kRecordedFacts, fact) == host::kRecordedFacts.end()) return "a fact of no name";
+    if (value.find('\n') != std::string::npos) return "a fact of more than a line";
   }
-  const bool inOrder = std::ranges::is_sorted(parsed->sticks, {}, &host::ScriptedStick::timeUs);
-  return inOrder ? "" : "the stick words come out of time order";
+  return FaultOf(*parsed);
 }
 
 std::string SettingsFault(std::string_view text) {

@@ -29,6 +29,8 @@ Ending RunGameWith(std::string_view file, std::span<const uint8_t> content);
 // Reads `script` as --keys does and checks what comes back, keys in time order or a reason for the user:
 // answers what is wrong, nothing when all is well.
 std::string KeyScriptFault(std::string_view script);
+// The same for a script file, a recording with its facts or any other.
+std::string ScriptFileFault(std::string_view text);
 
 // Reads `text` as the settings file and checks what comes back, host options that are settings or one line for
 // the user that names the file and the line: answers what is wrong, nothing when all is well.
