@@ -69,8 +69,8 @@ void OutputFile::WriteHeldBack() {
 
 void OutputFile::Put(std::string_view bytes, std::optional<uint64_t> offset) {
   while (fd_ >= 0 && !bytes.empty()) {
-    const ssize_t written = offset ? ::pwrite(fd_, bytes.data(), bytes.size(), off_t(*offset))
-                                   : ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t written =
+        offset ? ::pwrite(fd_, bytes.data(), bytes.size(), off_t(*offset)) : ::write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       Fail(written < 0 ? errno : EIO);

@@ -32,7 +32,8 @@ std::string Told(std::string_view fact, std::string_view value, bool recorded) {
 
 // A fact is a line of the header: a line break in the switches would start another.
 std::string OneLine(std::string text) {
-  std::ranges::replace_if(text, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::ranges::replace_if(
+      text, [](char c) { return c == '\n' || c == '\r'; }, ' ');
   return text;
 }
 
@@ -63,8 +64,7 @@ std::string WhatDiffers(const std::vector<RecordedFact>& recorded, const std::ve
   return {};
 }
 
-Recorder::Recorder(std::string_view program, const std::filesystem::path& file,
-                   const std::vector<RecordedFact>& facts)
+Recorder::Recorder(std::string_view program, const std::filesystem::path& file, const std::vector<RecordedFact>& facts)
     : file_(program, "the recording", file) {
   std::string header = "# A game of " + std::string(program) + ", recorded: " + std::string(program) +
                        " --keys=@FILE plays it again on a machine with the same facts.\n";

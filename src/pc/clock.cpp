@@ -4,7 +4,8 @@
 
 namespace pc {
 
-Clock::Clock(ClockMode mode, HostClock hostClock) : mode_(mode), hostClock_(std::move(hostClock)), origin_(hostClock_()) {}
+Clock::Clock(ClockMode mode, HostClock hostClock)
+    : mode_(mode), hostClock_(std::move(hostClock)), origin_(hostClock_()) {}
 
 uint64_t Clock::HostNow() const {
   const auto elapsed = hostClock_() - origin_;

@@ -1,8 +1,7 @@
 #include "host/key_script.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -21,8 +20,9 @@ TEST(KeyScript, KeysAreBiosWordsAtTheirTimes) {
   const auto keys = ParseKeyScript("ENTER @500 esc Up a O 8 , 0x00 0xff @4000 F1 F11 F12 DEL", error);
   ASSERT_TRUE(keys.has_value()) << error;
   const std::vector<ScriptedKey> expected{
-      {0, 0x1C0D},   {500 * kMs, 0x011B}, {500 * kMs, 0x4800},  {500 * kMs, 'a'},     {500 * kMs, 'O'},     {500 * kMs, '8'},     {500 * kMs, ','},
-      {500 * kMs, 0x0000}, {500 * kMs, 0x00FF}, {4000 * kMs, 0x3B00}, {4000 * kMs, 0x8500}, {4000 * kMs, 0x8600}, {4000 * kMs, 0x5300},
+      {0, 0x1C0D},          {500 * kMs, 0x011B},  {500 * kMs, 0x4800},  {500 * kMs, 'a'},    {500 * kMs, 'O'},
+      {500 * kMs, '8'},     {500 * kMs, ','},     {500 * kMs, 0x0000},  {500 * kMs, 0x00FF}, {4000 * kMs, 0x3B00},
+      {4000 * kMs, 0x8500}, {4000 * kMs, 0x8600}, {4000 * kMs, 0x5300},
   };
   EXPECT_EQ(keys->keys, expected);
   EXPECT_TRUE(keys->sticks.empty());
@@ -51,9 +51,11 @@ TEST(KeyScript, StickWordsMoveTheJoystickAtTheirTimesBesideTheKeys) {
       ParseKeyScript("JX=+1.0 jy=0 @2000 J2X=-0.25 J2Y=.5 ENTER @2500 JB0 jb3 @2600 JB0UP Jb3up j @100 JOFF", error);
   ASSERT_TRUE(script.has_value()) << error;
   const std::vector<ScriptedStick> expected{
-      {0, Kind::axis, 0, 1.0},      {0, Kind::axis, 1, 0.0},      {100 * kMs, Kind::unplug},
-      {2000 * kMs, Kind::axis, 2, -0.25}, {2000 * kMs, Kind::axis, 3, 0.5},   {2500 * kMs, Kind::press, 0},
-      {2500 * kMs, Kind::press, 3},       {2600 * kMs, Kind::release, 0},     {2600 * kMs, Kind::release, 3},
+      {0, Kind::axis, 0, 1.0},          {0, Kind::axis, 1, 0.0},
+      {100 * kMs, Kind::unplug},        {2000 * kMs, Kind::axis, 2, -0.25},
+      {2000 * kMs, Kind::axis, 3, 0.5}, {2500 * kMs, Kind::press, 0},
+      {2500 * kMs, Kind::press, 3},     {2600 * kMs, Kind::release, 0},
+      {2600 * kMs, Kind::release, 3},
   };
   EXPECT_EQ(script->sticks, expected);
   EXPECT_EQ(script->keys, (std::vector<ScriptedKey>{{2000 * kMs, 0x1C0D}, {2600 * kMs, 'j'}})) << "J alone is the key";
@@ -101,8 +103,8 @@ TEST(KeyScript, TimesAreMillisecondsToThreeDecimals) {
   const std::vector<ScriptedKey> expected{
       {500, 'a'}, {1'250, 'b'}, {2'125, 'c'}, {3'000, 'd'}, {18'446'744'073'709'551'615u, 'e'}};
   EXPECT_EQ(script->keys, expected);
-  for (const std::string_view wrong : {"@1.", "@1.1234", "@1.-1", "@1.+5", "@.5", "@1..5", "@1.5.", "@1,5",
-                                       "@18446744073709552"}) {
+  for (const std::string_view wrong :
+       {"@1.", "@1.1234", "@1.-1", "@1.+5", "@.5", "@1..5", "@1.5.", "@1,5", "@18446744073709552"}) {
     EXPECT_FALSE(ParseKeyScript(wrong, error).has_value()) << wrong;
     EXPECT_TRUE(error.find("is not a time") != std::string::npos) << wrong << " gave: " << error;
   }
@@ -122,8 +124,8 @@ TEST(KeyScript, TheWordsOfARecordingReadBackAsWhatTheyWere) {
   std::vector<uint16_t> keys{0x1E61, 0x2E03, 0x0340, 0x0423, 0x3920, 0xFFFF, 0x0100};
   for (uint16_t byte = 0; byte <= 0xFF; ++byte) keys.push_back(byte);
   for (const keys::NamedKey& named : keys::NAMED_KEYS) keys.push_back(named.key);
-  for (const uint64_t time : {uint64_t{0}, uint64_t{1}, uint64_t{999}, uint64_t{1'000}, uint64_t{123'456'789},
-                              kLatestMs * 1000 + 999}) {
+  for (const uint64_t time :
+       {uint64_t{0}, uint64_t{1}, uint64_t{999}, uint64_t{1'000}, uint64_t{123'456'789}, kLatestMs * 1000 + 999}) {
     for (const uint16_t key : keys) {
       const std::string line = TimeWord(time) + " " + KeyWord(key);
       std::string error;
@@ -155,10 +157,13 @@ TEST(KeyScript, StickWordsSayWhatChanged) {
   for (const StickChange& c : std::vector<StickChange>{
            {"nothing", Moved({0.5, 0, 0, 0}), Moved({0.5, 0, 0, 0}), {}},
            {"no joystick, and still none", {}, {}, {}},
-           {"an axis and a button", Moved({0, 0, 0, 0}, {false, true, false, false}),
+           {"an axis and a button",
+            Moved({0, 0, 0, 0}, {false, true, false, false}),
             Moved({0, -0.30000000000000004, 0, 0}, {true, false, false, false}),
             {"JY=-0.30000000000000004", "JB0", "JB1UP"}},
-           {"joystick B", Moved({0, 0, 0, 0}), Moved({0, 0, 1, -1}, {false, false, false, true}),
+           {"joystick B",
+            Moved({0, 0, 0, 0}),
+            Moved({0, 0, 1, -1}, {false, false, false, true}),
             {"J2X=1", "J2Y=-1", "JB3"}},
            {"pulled out", Moved({0.25, 0, 0, 0}, {true, false, false, false}), {}, {"JOFF"}},
            {"plugged in where it differs from rest", {}, Moved({0, 0.75, 0, 0}), {"JY=0.75"}},
