@@ -12,11 +12,11 @@ namespace host {
 Session::Session(pc::Machine& machine, const Options& options, std::string_view program, Recorder* recorder)
     : machine_(machine), program_(program), recorder_(recorder), replaying_(!options.recordedWith.empty()) {
   for (const ScriptedKey& scripted : options.keys) {
-    machine_.At(scripted.timeUs, [this, key = scripted.key] { Press(key); });
+    Give(scripted.timeUs, scripted.key);
     lastScriptedUs_ = std::max(lastScriptedUs_, scripted.timeUs);
   }
   const bool joystick = options.joystick != Joystick::none && !options.sticks.empty();
-  if (joystick) SetSticks(pc::Sticks::AtRest());
+  if (joystick) machine_.gamePort().Set(pc::Sticks::AtRest());
   for (const ScriptedStick& move : options.sticks) {
     if (joystick) machine_.At(move.timeUs, [this, move] { MoveStick(move); });
     lastScriptedUs_ = std::max(lastScriptedUs_, move.timeUs);
@@ -32,44 +32,59 @@ Session::Session(pc::Machine& machine, const Options& options, std::string_view 
     lastScriptedUs_ = std::max(lastScriptedUs_, screenshot.timeMs * 1000);
   }
   if (options.quitAtUs) {
-    machine_.At(*options.quitAtUs, [this] { Quit(); });
+    QuitAt(*options.quitAtUs);
     lastScriptedUs_ = std::max(lastScriptedUs_, *options.quitAtUs);
   }
 }
 
 void Session::Quit() {
-  if (quitting_) return;
-  if (recorder_ != nullptr) recorder_->Record(machine_.clock().Now(), {"QUIT"});
-  quitting_ = true;
-  machine_.clock().SetMode(pc::ClockMode::fast);
-  pc::Sticks sticks = machine_.gamePort().Get();
-  sticks.buttons = {};
-  machine_.gamePort().Set(sticks);
-  PressEscape();
+  if (std::exchange(quitAsked_, true)) return;
+  QuitAt(machine_.InputTime());
+}
+
+void Session::QuitAt(uint64_t time) {
+  machine_.At(time, [this, time] {
+    if (quitting_) return;
+    Record(time, {"QUIT"});
+    quitting_ = true;
+    machine_.clock().SetMode(pc::ClockMode::fast);
+    pc::Sticks sticks = machine_.gamePort().Get();
+    sticks.buttons = {};
+    machine_.gamePort().Set(sticks);
+    PressEscape();
+  });
 }
 
 void Session::Type(uint16_t key) {
-  if (!replaying_) Press(key);
+  if (!replaying_) Give(machine_.InputTime(), key);
 }
 
 void Session::FromPad(const pc::Sticks& sticks) {
-  if (replaying_) return;
-  pc::Sticks onPort = sticks;
-  if (quitting_) onPort.buttons = {};
-  SetSticks(onPort);
+  if (replaying_ || sticks == fromPad_) return;
+  fromPad_ = sticks;
+  const uint64_t time = machine_.InputTime();
+  machine_.At(time, [this, time, sticks] {
+    pc::Sticks onPort = sticks;
+    if (quitting_) onPort.buttons = {};
+    SetSticks(time, onPort);
+  });
 }
 
-void Session::Press(uint16_t key) {
-  if (recorder_ != nullptr) recorder_->Record(machine_.clock().Now(), {KeyWord(key)});
-  machine_.keyboard().Push(key);
+void Session::Give(uint64_t time, uint16_t key) {
+  machine_.At(time, [this, time, key] {
+    Record(time, {KeyWord(key)});
+    machine_.keyboard().Push(key);
+  });
 }
 
-void Session::SetSticks(const pc::Sticks& sticks) {
+void Session::SetSticks(uint64_t time, const pc::Sticks& sticks) {
   // What the quit does to the joystick is the quit's, which a replay does again.
-  if (recorder_ != nullptr && !quitting_) {
-    recorder_->Record(machine_.clock().Now(), StickWords(machine_.gamePort().Get(), sticks));
-  }
+  if (!quitting_) Record(time, StickWords(machine_.gamePort().Get(), sticks));
   machine_.gamePort().Set(sticks);
+}
+
+void Session::Record(uint64_t time, const std::vector<std::string>& words) {
+  if (recorder_ != nullptr) recorder_->Record(time, words);
 }
 
 // A joystick pulled out comes back at rest with the next stick word, before that word moves it.
@@ -92,7 +107,7 @@ void Session::MoveStick(const ScriptedStick& move) {
     case ScriptedStick::Kind::unplug:
       break;
   }
-  SetSticks(sticks);
+  SetSticks(move.timeUs, sticks);
 }
 
 void Session::PressEscape() {

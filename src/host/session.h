@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/command_line.h"
 #include "host/recorder.h"
@@ -24,15 +25,19 @@ class Session {
   // `program` names the program in messages.
   Session(pc::Machine& machine, const Options& options, std::string_view program, Recorder* recorder = nullptr);
 
-  // From now on the clock runs fast and ESC is pressed whenever the keyboard buffer is empty, until the
-  // program has ended. The joystick's buttons are let go and stay up, so that nothing waits for them or starts
-  // a game by them.
+  // From the input time on (Machine::InputTime) the clock runs fast and ESC is pressed whenever the keyboard
+  // buffer is empty, until the program has ended. The joystick's buttons are let go and stay up, so that nothing
+  // waits for them or starts a game by them.
   void Quit();
-  bool Quitting() const { return quitting_; }
+  // The same at emulated time `time`.
+  void QuitAt(uint64_t time);
+  // Whether the quit has been asked for, or has begun.
+  bool Quitting() const { return quitAsked_ || quitting_; }
 
-  // A key the player typed, into the keyboard buffer.
+  // The keys the player types and the sticks of a gamepad reach the program at the input time, which is also
+  // the time they are recorded at: a key into the keyboard buffer, the sticks onto the game port as they are
+  // now. After the quit the pad's buttons stay up.
   void Type(uint16_t key);
-  // Puts the sticks of a gamepad on the game port, as they are now; after the quit its buttons stay up.
   void FromPad(const pc::Sticks& sticks);
 
   // Emulated time of the last scripted key, stick word, screenshot or quit, 0 without any.
@@ -48,16 +53,20 @@ class Session {
 
  private:
   void PressEscape();
-  void Press(uint16_t key);
-  void SetSticks(const pc::Sticks& sticks);
+  // Puts `key` into the keyboard buffer at `time`.
+  void Give(uint64_t time, uint16_t key);
+  void SetSticks(uint64_t time, const pc::Sticks& sticks);
   void MoveStick(const ScriptedStick& move);
+  void Record(uint64_t time, const std::vector<std::string>& words);
 
   pc::Machine& machine_;
   std::string program_;
   QuitSignals signals_;
+  bool quitAsked_ = false;
   bool quitting_ = false;
   Recorder* recorder_;
   bool replaying_;
+  std::optional<pc::Sticks> fromPad_;  // the pad's sticks as last given
   uint64_t lastScriptedUs_ = 0;
 };
 

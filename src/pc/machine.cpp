@@ -105,6 +105,11 @@ void Machine::At(uint64_t time, std::function<void()> event) {
   events_.push({time, eventOrder_++, std::move(event)});
 }
 
+uint64_t Machine::InputTime() const {
+  const uint64_t now = clock_.Now();
+  return waitingUntil_ && *waitingUntil_ > now ? *waitingUntil_ : now + 1;
+}
+
 uint64_t Machine::NextEvent() const {
   const uint64_t timed = events_.empty() ? Pit::kNever : events_.top().time;
   return std::min(pit_.NextTimerInterrupt(), timed);
@@ -160,7 +165,9 @@ void Machine::Sleep(std::chrono::microseconds duration) {
 void Machine::Idle() {
   PollHost();
   const uint64_t next = std::min(NextEvent(), clock_.Now() + kLongestIdle);
+  waitingUntil_ = next;
   clock_.WaitUntil(next, [this](std::chrono::microseconds duration) { Sleep(duration); });
+  waitingUntil_.reset();
   Deliver();
   PollHost();
 }

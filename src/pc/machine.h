@@ -118,6 +118,11 @@ class Machine final : public PollPoints {
   // Runs `event` at emulated time `time` (at once when that has passed), at the first poll point from then on.
   void At(uint64_t time, std::function<void()> event);
 
+  // The earliest emulated time at which input that the host has now can reach the program: the end of the wait
+  // the machine is in, else the next poll point. Input put into the machine at that time by At has the same effect
+  // on the program in every run, on either clock.
+  uint64_t InputTime() const;
+
   static constexpr uint64_t kLongestIdle = 55'000;
   static constexpr std::chrono::microseconds kLongestLead{2'000};
 
@@ -156,6 +161,7 @@ class Machine final : public PollPoints {
   std::priority_queue<TimedEvent, std::vector<TimedEvent>, std::greater<>> events_;
   uint64_t eventOrder_ = 0;
   bool delivering_ = false;
+  std::optional<uint64_t> waitingUntil_;  // the end of the idle wait the machine is in
   bool timerInterruptPending_ = false;
 };
 

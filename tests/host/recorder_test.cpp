@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,8 +74,8 @@ TEST(Recorder, WhatTheGameWasGivenIsGivenAgainByTheRecording) {
   }
   const std::string text = dir.Read("game.keys");
   EXPECT_TRUE(
-      text.ends_with("@1.001 a\n@2 0x1e61\n@5 JX=0\n@10.250 JX=-0.30000000000000004 JY=1 JB0\n@20 JOFF\n"
-                     "@25 JX=0.5\n@30.501 ENTER\n@40 QUIT\n@50 z\n"))
+      text.ends_with("@1 a\n@2.001 0x1e61\n@5.001 JX=0\n@10.251 JX=-0.30000000000000004 JY=1 JB0\n@20.001 JOFF\n"
+                     "@25.001 JX=0.5\n@30.500 ENTER\n@40.001 QUIT\n@50.001 z\n"))
       << text;
 
   std::string error;
@@ -100,6 +101,72 @@ TEST(Recorder, WhatTheGameWasGivenIsGivenAgainByTheRecording) {
   EXPECT_EQ(std::vector(replayed.sticks.begin() + 1, replayed.sticks.end()),
             std::vector(recorded.sticks.begin() + 2, recorded.sticks.end()));
   EXPECT_TRUE(session.Quitting());
+}
+
+// A host on the real clock whose player types a key at the first sleep, or at the third poll, the host's clock
+// of its own passing only by the sleeps.
+class TypingHost : public pc::Host {
+ public:
+  explicit TypingHost(bool inASleep) : inASleep_(inASleep) {}
+  void Poll() override {
+    if (!inASleep_ && ++polls_ == 3) session->Type('k');
+  }
+  void Sleep(std::chrono::microseconds duration) override {
+    if (inASleep_ && std::exchange(inASleep_, false)) session->Type('k');
+    hostTime += duration;
+  }
+  pc::Clock::HostClock Clock() {
+    return [this] { return hostTime; };
+  }
+
+  Session* session = nullptr;
+  std::chrono::steady_clock::time_point hostTime{};
+
+ private:
+  bool inASleep_;
+  int polls_ = 0;
+};
+
+// The emulated time at which a program that looks for a key and waits for the next tick when there is none
+// finds it.
+uint64_t FoundAt(pc::Machine& machine) {
+  while (!machine.dos().KeyReady()) machine.Idle();
+  return machine.clock().Now();
+}
+
+// A key typed while the program waits reaches it when the wait ends, and one typed at a poll at the next poll
+// point: the replay puts it where the program found it, though the replay's program looks for it at the same
+// instants before it came.
+TEST(Recorder, AKeyTypedIsFoundAtTheSameInstantInTheReplay) {
+  for (const bool inASleep : {true, false}) {
+    SCOPED_TRACE(inASleep ? "typed in a sleep" : "typed at a poll");
+    const test::ScratchDir dir;
+    const std::filesystem::path file = dir.Path() / "game.keys";
+    uint64_t found = 0;
+    {
+      TypingHost host(inASleep);
+      pc::MachineOptions machineOptions = MachineIn(dir);
+      machineOptions.clock = pc::ClockMode::real;
+      machineOptions.hostClock = host.Clock();
+      pc::Machine machine(std::move(machineOptions));
+      Recorder recorder("zuba", file, {});
+      Session session(machine, {}, "zuba", &recorder);
+      host.session = &session;
+      machine.SetHost(&host);
+      found = FoundAt(machine);
+      machine.SetHost(nullptr);
+    }
+    std::string error;
+    const std::optional<KeyScript> script = ReadKeyScript(file, error);
+    ASSERT_TRUE(script.has_value()) << error;
+    ASSERT_EQ(script->keys.size(), 1u);
+    pc::Machine machine(MachineIn(dir));
+    Options options;
+    options.keys = script->keys;
+    const Session session(machine, options, "zuba");
+    EXPECT_EQ(FoundAt(machine), found);
+    EXPECT_GT(found, inASleep ? pc::Machine::kLongestIdle / 2 : 0) << "a wait went by before it";
+  }
 }
 
 TEST(Recorder, AReplayNamesTheFirstFactThatDiffers) {

@@ -248,7 +248,11 @@ class PadHostTest : public SdlGamepadTest, public ::testing::WithParamInterface<
     while (machine.clock().Now() < end) machine.Idle();
   }
 
-  pc::Sticks Port() { return machine.gamePort().Get(); }
+  // The joystick as the program finds it at its next poll point.
+  pc::Sticks Port() {
+    machine.Poll();
+    return machine.gamePort().Get();
+  }
   // The host takes its input now, as it does at the start of every sleep; on the fast clock of the quit no
   // sleep comes.
   void TakeInput() const { host->Sleep(std::chrono::microseconds(0)); }

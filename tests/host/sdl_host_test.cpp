@@ -181,7 +181,9 @@ class SdlHostTest : public ::testing::Test {
     while (machine->clock().Now() < end) machine->Idle();
   }
 
+  // What the host took of the keys, as the program finds them at its next poll point.
   std::vector<uint16_t> Keys() {
+    machine->Poll();
     std::vector<uint16_t> keys;
     while (const auto key = machine->keyboard().Pop()) keys.push_back(*key);
     return keys;

@@ -91,6 +91,8 @@ TEST_F(SessionStickTest, QuittingLetsGoOfTheButtonsForGood) {
   Session session(machine, options, "zuba");
   EXPECT_TRUE(At(100).buttons[0]);
   session.Quit();
+  EXPECT_TRUE(session.Quitting());
+  machine.Poll();
   pc::Sticks expected = pc::Sticks::AtRest();
   expected.axes[1] = 1.0;
   EXPECT_EQ(machine.gamePort().Get(), expected) << "the stick stays where it is";

@@ -12,7 +12,7 @@ HeadlessHost::HeadlessHost(pc::Machine& machine, const Options& options, std::st
   // time there is.
   if (!options.quitAtUs) {
     const uint64_t quitUs = std::min(session_.LastScriptedUs(), (kLatestMs - kLingerMs) * 1000) + kLingerMs * 1000;
-    machine.At(quitUs, [this] { session_.Quit(); });
+    session_.QuitAt(quitUs);
   }
 }
 
