@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,13 +68,20 @@ TEST_F(ProgramTest, DebugReportHoldsTheStartUntilAKeyComes) {
   EXPECT_NE(console.find("Press any key to continue\r\n" + BANNER_LINES + "Halted: Graphics"), std::string::npos);
 }
 
+// The console that has no room left for the report of the run-time error leaves it to standard error.
+void ExpectTheReportOnStandardError(const std::string& told) {
+  EXPECT_TRUE(std::regex_match(told, std::regex("Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"))) << told;
+}
+
 TEST_F(ProgramTest, ARunTimeErrorWhileTheTimerRunsRestoresItBeforeTheReport) {
   // The console takes everything up to "Starting Timer"; the " - Complete" after StartTimer is lost.
   consoleRoom = (BANNER_LINES + "26624\r\nLoading Data\r\nInitializing Sprites System\r\n\r\nStarting Timer").size();
   Boot();
   CopyGameData();
   const pc::BusRecorder bus(machine().bus());
+  testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgramBody(), 101);
+  ExpectTheReportOnStandardError(testing::internal::GetCapturedStderr());
   const Writes expected{{0x43, 0x34}, {0x40, 0x6B}, {0x40, 0x13}, {0x43, 0x34}, {0x40, 0xFF}, {0x40, 0xFF}};
   EXPECT_EQ(bus.Writes(), expected);
   EXPECT_TRUE(firstExitRan);
@@ -91,12 +99,14 @@ TEST_F(ProgramTest, AConsoleThatFailsAfterAGameEndsTheProgramOnlyAfterTheTableIs
                     .size();
   Boot();
   CopyGameData();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Run([] {
               pc::SetExitProc(FirstExitProcedure);
               InitTimer();
               ProgramBody(BANNER, AGameOf4242Points);
             }),
             101);
+  ExpectTheReportOnStandardError(testing::internal::GetCapturedStderr());
   EXPECT_TRUE(firstExitRan);
   const std::string scores = dir.Read("SCORES.DAT");
   ASSERT_EQ(scores.size(), 49u);
