@@ -8,7 +8,8 @@ namespace host {
 namespace {
 
 TEST(SdlAudio, TheQueueNeverHoldsMoreThanItsHighMarkHoweverMuchComesAtOnce) {
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  // Over SDL_AUDIODRIVER too: the test is the same whatever the environment asks for.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   SdlLibrary sdl;
   SdlAudio audio(sdl);
   if (!audio.Opened()) GTEST_SKIP() << "SDL's dummy audio did not open: " << audio.Error();
@@ -28,7 +29,7 @@ TEST(SdlAudio, TheQueueNeverHoldsMoreThanItsHighMarkHoweverMuchComesAtOnce) {
 }
 
 TEST(SdlAudio, ADeviceThatDoesNotOpenSaysWhyOnlyWhenAsked) {
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "no such driver");
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no such driver", SDL_HINT_OVERRIDE);
   SdlLibrary sdl;
   testing::internal::CaptureStderr();
   SdlAudio audio(sdl);

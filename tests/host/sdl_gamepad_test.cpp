@@ -60,7 +60,8 @@ class VirtualPad {
 class SdlGamepadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // Over SDL_VIDEODRIVER too: the tests are the same whatever the environment asks for.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     sdl.emplace();
     ASSERT_TRUE(sdl->StartGameControllers()) << SDL_GetError();
     if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a joystick plugged into this machine would be the first pad";
@@ -336,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                    pc::OutWord(0x3D4, 0x0109);
                    // SDL gives a pad's presses to the window that has the focus, which no window has on SDL's
                    // dummy video.
-                   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+                   SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", SDL_HINT_OVERRIDE);
                    auto host = std::make_unique<SdlHost>(machine, machine.display(), options, "zuba", sdl, &pad);
                    host->Poll();
                    EXPECT_TRUE(AWindowIsOpen());

@@ -97,9 +97,10 @@ std::string StartOffscreenVideo(std::optional<SdlLibrary>& sdl) {
   // The graphics libraries that SDL loads keep memory till the end, out of the leak checker's sight.
   __lsan_disable();
 #endif
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Over SDL's environment variables too: the tests are the same whatever the environment asks for.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   sdl.emplace();
   return sdl->StartVideo();
 }

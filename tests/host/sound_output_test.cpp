@@ -63,7 +63,8 @@ class RecordingHost : public pc::Host {
 class SoundOutputTest : public test::MachineTest {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // Over SDL_AUDIODRIVER too: the test is the same whatever the environment asks for.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     pc::MachineOptions options;
     options.cards.emplace();
     Boot(options);
