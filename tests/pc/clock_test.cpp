@@ -11,28 +11,32 @@ namespace {
 
 using std::chrono::microseconds;
 
-// A host clock that moves only when the test moves it.
+// A host clock that moves only when the test moves it, or by sleeps that take as long as they are asked for.
 struct HostTime {
   std::chrono::steady_clock::time_point now{};
+  std::vector<microseconds> asked;  // the sleeps, in order
   pc::Clock::HostClock Reader() {
     return [this] { return now; };
   }
   void Pass(uint64_t us) { now += microseconds(us); }
+  auto Sleep() {
+    return [this](microseconds duration) {
+      asked.push_back(duration);
+      Pass(uint64_t(duration.count()));
+    };
+  }
 };
 
 TEST(Clock, FastModeJumpsToTheTargetWithoutSleepingAndIgnoresTheHost) {
   HostTime host;
   pc::Clock clock(pc::ClockMode::fast, host.Reader());
   clock.Advance(250);
-  std::vector<microseconds> sleeps;
-  const auto sleep = [&](microseconds duration) { sleeps.push_back(duration); };
-
-  clock.WaitUntil(1'000'000, sleep);
+  clock.WaitUntil(1'000'000, host.Sleep());
   EXPECT_EQ(clock.Now(), 1'000'000u);
   // A target that has passed leaves the clock where it is: time never runs backwards.
-  clock.WaitUntil(10, sleep);
+  clock.WaitUntil(10, host.Sleep());
   EXPECT_EQ(clock.Now(), 1'000'000u);
-  EXPECT_TRUE(sleeps.empty());
+  EXPECT_TRUE(host.asked.empty());
   host.Pass(5'000'000);
   clock.Follow();
   EXPECT_EQ(clock.Now(), 1'000'000u);
@@ -101,15 +105,10 @@ TEST(Clock, RealModeBehindTheHostRunsWithoutSleepingUntilLevel) {
   clock.Follow();
   EXPECT_EQ(clock.Now(), 0u);
   EXPECT_EQ(clock.Lead(), microseconds(0));
-  std::vector<microseconds> sleeps;
-  const auto sleep = [&](microseconds duration) { sleeps.push_back(duration); };
-  clock.WaitUntil(40'000, sleep);
-  EXPECT_TRUE(sleeps.empty());
-  clock.WaitUntil(70'000, [&](microseconds duration) {
-    sleep(duration);
-    host.Pass(uint64_t(duration.count()));
-  });
-  EXPECT_EQ(sleeps, std::vector{microseconds(10'000)});
+  clock.WaitUntil(40'000, host.Sleep());
+  EXPECT_TRUE(host.asked.empty());
+  clock.WaitUntil(70'000, host.Sleep());
+  EXPECT_EQ(host.asked, std::vector{microseconds(10'000)});
 }
 
 TEST(Clock, RealModeForgivesALagBeyondTheLimit) {
@@ -119,12 +118,8 @@ TEST(Clock, RealModeForgivesALagBeyondTheLimit) {
   host.Pass(2'000 + pc::Clock::kMaxCatchUp * 3 / 2);
   clock.Follow();
   EXPECT_EQ(clock.Now(), 2'000u);
-  std::vector<microseconds> sleeps;
-  clock.WaitUntil(5'000, [&](microseconds duration) {
-    sleeps.push_back(duration);
-    host.Pass(uint64_t(duration.count()));
-  });
-  EXPECT_EQ(sleeps, std::vector{microseconds(3'000)});
+  clock.WaitUntil(5'000, host.Sleep());
+  EXPECT_EQ(host.asked, std::vector{microseconds(3'000)});
 }
 
 TEST(Clock, SwitchingToRealModeCarriesOnFromTheEmulatedTime) {
@@ -136,12 +131,8 @@ TEST(Clock, SwitchingToRealModeCarriesOnFromTheEmulatedTime) {
   EXPECT_EQ(clock.Mode(), pc::ClockMode::real);
   EXPECT_EQ(clock.Now(), 10'000'000u);
   // Had the host clock not been re-anchored, a wait would ask to sleep for ten seconds.
-  std::vector<microseconds> sleeps;
-  clock.WaitUntil(10'002'000, [&](microseconds duration) {
-    sleeps.push_back(duration);
-    host.Pass(uint64_t(duration.count()));
-  });
-  EXPECT_EQ(sleeps, std::vector{microseconds(2'000)});
+  clock.WaitUntil(10'002'000, host.Sleep());
+  EXPECT_EQ(host.asked, std::vector{microseconds(2'000)});
 }
 
 // Whichever way the two clocks have drifted apart while the host held the machine, real time carries on from
@@ -155,12 +146,8 @@ TEST(Clock, AfterAHoldRealTimeCarriesOnFromTheEmulatedTime) {
   clock.Reanchor();
   EXPECT_EQ(clock.Now(), 10'000'000u);
   EXPECT_EQ(clock.Lead(), microseconds(0));
-  std::vector<microseconds> sleeps;
-  clock.WaitUntil(clock.Now() + 2'000, [&](microseconds duration) {
-    sleeps.push_back(duration);
-    host.Pass(uint64_t(duration.count()));
-  });
-  EXPECT_EQ(sleeps, std::vector{microseconds(2'000)});
+  clock.WaitUntil(clock.Now() + 2'000, host.Sleep());
+  EXPECT_EQ(host.asked, std::vector{microseconds(2'000)});
   EXPECT_EQ(clock.Now(), 10'002'000u);
 }
 
