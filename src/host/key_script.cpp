@@ -171,18 +171,13 @@ std::optional<KeyScript> ReadKeyScript(const std::filesystem::path& file, std::s
 std::optional<KeyScript> ParseScriptFile(std::string_view text, const std::filesystem::path& file, std::string& error) {
   std::string why;
   ScriptReader reader;
-  size_t lineNumber = 0;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    ++lineNumber;
-    line.remove_prefix(std::min(line.find_first_not_of(" \t\r"), line.size()));
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  const std::vector<std::string_view> lines = Lines(text, " \t\r");
+  for (size_t number = 0; number < lines.size(); ++number) {
+    const std::string_view line = lines[number];
     const bool fact = line.starts_with("#!");
     if (!fact && line.starts_with('#')) continue;
     if (fact ? !reader.TakeFact(line, why) : !reader.Take(line, why)) {
-      error = Quoted(file.native()) + ":" + std::to_string(lineNumber) + ": " + why;
+      error = Quoted(file.native()) + ":" + std::to_string(number + 1) + ": " + why;
       return std::nullopt;
     }
   }

@@ -1,8 +1,8 @@
 #include "host/settings_file.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "host/text_file.h"
 #include "host/user_text.h"
@@ -44,14 +44,10 @@ ParseResult ParseSettings(std::string_view text, const std::filesystem::path& fi
   ParseResult result;
   // An editor's byte order mark is no part of the first line.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  size_t number = 0;
-  for (size_t at = 0; at <= text.size(); ++number) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] == '#') continue;
-    line = line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+  const std::vector<std::string_view> lines = Lines(text, " \t");
+  for (size_t number = 0; number < lines.size(); ++number) {
+    const std::string_view line = lines[number];
+    if (line.empty() || line.starts_with('#')) continue;
     const std::string error = TakeLine(line, result.options);
     if (!error.empty()) {
       result.error = Named(file) + ":" + std::to_string(number + 1) + ": " + error;

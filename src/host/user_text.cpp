@@ -1,5 +1,6 @@
 #include "host/user_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,19 @@ std::string Quoted(std::string_view text) {
     }
   }
   return quoted;
+}
+
+std::vector<std::string_view> Lines(std::string_view text, std::string_view blanks) {
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    line.remove_prefix(std::min(line.find_first_not_of(blanks), line.size()));
+    line.remove_suffix(line.size() - std::min(line.find_last_not_of(blanks) + 1, line.size()));
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 void TellUser(std::string_view program, std::string_view message) {

@@ -36,6 +36,10 @@ inline std::vector<std::string_view> Words(std::string_view text) {
   }
 }
 
+// The lines of `text`, split at its line feeds, each without the `blanks` around it; the line after the last line
+// feed too, empty or not.
+std::vector<std::string_view> Lines(std::string_view text, std::string_view blanks);
+
 // `text` as the user typed it, fit to be quoted in a message: control bytes, DEL and bytes that are not UTF-8
 // are escaped (\n, \e, \x7f...), so the message stays one line and sets off nothing in a terminal.
 std::string Quoted(std::string_view text);
