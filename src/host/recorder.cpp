@@ -41,16 +41,20 @@ std::string OneLine(std::string text) {
 
 std::vector<RecordedFact> FactsOfTheRun(std::string_view program, const pc::Machine& machine, const Options& options) {
   const pc::Profile adapter = machine.options().adapter.value_or(machine.options().profile);
-  return {
-      {"program", std::string(program)},
-      {"version", ZUBA_VERSION},
-      {"machine", std::string(machine.profile().name)},
-      {"adapter", std::string(pc::InfoOf(adapter).name)},
-      {"cards", CardsName(machine.soundCards())},
-      {"switches", OneLine(machine.options().commandTail)},
-      {"heap", std::to_string(machine.options().heapSize)},
-      {"joystick", options.joystick == Joystick::none ? "none" : "auto"},
+  // In the order of kRecordedFacts, which names them.
+  const std::array<std::string, kRecordedFacts.size()> values{
+      std::string(program),
+      ZUBA_VERSION,
+      std::string(machine.profile().name),
+      std::string(pc::InfoOf(adapter).name),
+      CardsName(machine.soundCards()),
+      OneLine(machine.options().commandTail),
+      std::to_string(machine.options().heapSize),
+      options.joystick == Joystick::none ? "none" : "auto",
   };
+  std::vector<RecordedFact> facts;
+  for (size_t fact = 0; fact < values.size(); ++fact) facts.emplace_back(kRecordedFacts[fact], values[fact]);
+  return facts;
 }
 
 std::string WhatDiffers(const std::vector<RecordedFact>& recorded, const std::vector<RecordedFact>& run) {
