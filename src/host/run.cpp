@@ -154,8 +154,9 @@ int Run(int argc, char** argv, const Program& program) {
       .adapter = options.adapter,
       .consoleOnScreen = !terminalConsole,
   });
+  const std::vector<RecordedFact> facts = FactsOfTheRun(program.name, machine, options);
   if (!options.recordedWith.empty()) {
-    const std::string differs = WhatDiffers(options.recordedWith, FactsOfTheRun(program.name, machine, options));
+    const std::string differs = WhatDiffers(options.recordedWith, facts);
     if (!differs.empty()) {
       std::fprintf(stderr, "%s: --keys=@%s: %s\n", name.c_str(), Quoted(options.keysFile.native()).c_str(),
                    differs.c_str());
@@ -164,7 +165,7 @@ int Run(int argc, char** argv, const Program& program) {
   }
   std::optional<Recorder> recorder;
   if (!options.record.empty()) {
-    recorder.emplace(program.name, options.record, FactsOfTheRun(program.name, machine, options));
+    recorder.emplace(program.name, options.record, facts);
     if (!recorder->OpenError().empty()) return CannotWrite(name, "--record", options.record, recorder->OpenError());
   }
   Recorder* const recording = recorder ? &*recorder : nullptr;
