@@ -106,7 +106,9 @@ void Latency(int trials, uint16_t divisor, const char* what) {
                        .cards = std::vector<pc::SoundCard>{}});
   const Click click(machine);
   Watcher watcher(device);
-  host::SoundOutput sound(machine, nullptr, std::move(audio));
+  std::vector<std::unique_ptr<host::SoundSink>> sinks;
+  sinks.push_back(std::move(audio));
+  host::SoundOutput sound(machine, std::move(sinks));
   host::SoundingHost sounding(watcher, sound);
   machine.SetHost(&sounding);
   // The timer's channel 0 at the rate the program gives it, in mode 2.

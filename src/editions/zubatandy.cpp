@@ -1,7 +1,7 @@
 // zubatandy, the Tandy edition: the same picture in the 160 by 200 graphics mode of the Tandy 1000 and the
 // PCjr, sound on their three-voice chip.
 
-#include "host/run.h"
+#include "host/native/run.h"
 #include "services/joystick.h"
 #include "services/timer.h"
 #include "shell/front_end.h"

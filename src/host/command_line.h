@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/color_mode.h"
 #include "host/key_script.h"
-#include "host/terminal/colors.h"
 #include "host/user_text.h"
 #include "pc/clock.h"
 #include "pc/devices/sound_devices.h"

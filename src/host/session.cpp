@@ -4,13 +4,19 @@
 #include <utility>
 
 #include "host/key_codes.h"
-#include "host/png_writer.h"
+#include "host/output_file.h"
 #include "host/user_text.h"
 
 namespace host {
 
-Session::Session(pc::Machine& machine, const Options& options, std::string_view program, Recorder* recorder)
-    : machine_(machine), program_(program), recorder_(recorder), replaying_(!options.recordedWith.empty()) {
+Session::Session(pc::Machine& machine, const Options& options, std::string_view program, Recorder* recorder,
+                 PictureWriter writePicture)
+    : machine_(machine),
+      options_(options),
+      program_(program),
+      recorder_(recorder),
+      replaying_(!options.recordedWith.empty()),
+      writePicture_(std::move(writePicture)) {
   for (const ScriptedKey& scripted : options.keys) {
     Give(scripted.timeUs, scripted.key);
     lastScriptedUs_ = std::max(lastScriptedUs_, scripted.timeUs);
@@ -22,18 +28,20 @@ Session::Session(pc::Machine& machine, const Options& options, std::string_view 
     lastScriptedUs_ = std::max(lastScriptedUs_, move.timeUs);
   }
   for (const Screenshot& screenshot : options.screenshots) {
-    machine_.At(screenshot.timeMs * 1000, [this, file = screenshot.file] {
-      pc::Raster raster;
-      machine_.display().Render(raster);
-      if (const std::string error = WritePng(file, raster); !error.empty()) {
-        HostFiles::NotSaved(program_, "the screenshot", file, error);
-      }
-    });
+    if (writePicture_) machine_.At(screenshot.timeMs * 1000, [this, file = screenshot.file] { SaveScreenshot(file); });
     lastScriptedUs_ = std::max(lastScriptedUs_, screenshot.timeMs * 1000);
   }
   if (options.quitAtUs) {
     QuitAt(*options.quitAtUs);
     lastScriptedUs_ = std::max(lastScriptedUs_, *options.quitAtUs);
+  }
+}
+
+void Session::SaveScreenshot(const std::filesystem::path& file) const {
+  pc::Raster raster;
+  machine_.display().Render(raster);
+  if (const std::string error = writePicture_(file, raster); !error.empty()) {
+    HostFiles::NotSaved(program_, "the screenshot", file, error);
   }
 }
 

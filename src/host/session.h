@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@
 
 namespace host {
 
+// Saves a picture in a file, as a screenshot: answers an empty string, or why the file could not be written.
+using PictureWriter = std::function<std::string(const std::filesystem::path& file, const pc::Raster& picture)>;
+
 // What every host does around the program: presses the scripted keys and moves the scripted joystick at their
 // times, puts a gamepad's sticks on the game port, saves the screenshots asked for, and ends the program the
 // orderly way when asked to (by --quit-after, the script's QUIT, a signal, or the host itself). A script with stick
@@ -22,8 +26,13 @@ namespace host {
 // types and a gamepad are not given to the game.
 class Session {
  public:
-  // `program` names the program in messages.
-  Session(pc::Machine& machine, const Options& options, std::string_view program, Recorder* recorder = nullptr);
+  // `program` names the program in messages; `writePicture` saves the screenshots (none are taken without it).
+  Session(pc::Machine& machine, const Options& options, std::string_view program, Recorder* recorder = nullptr,
+          PictureWriter writePicture = {});
+
+  pc::Machine& machine() const { return machine_; }
+  const Options& options() const { return options_; }
+  const std::string& program() const { return program_; }
 
   // From the input time on (Machine::InputTime) the clock runs fast and ESC is pressed whenever the keyboard
   // buffer is empty, until the program has ended. The joystick's buttons are let go and stay up, so that nothing
@@ -52,6 +61,7 @@ class Session {
   static constexpr uint64_t kEscapeInterval = 100'000;  // microseconds between two presses of the quit
 
  private:
+  void SaveScreenshot(const std::filesystem::path& file) const;
   void PressEscape();
   // Puts `key` into the keyboard buffer at `time`.
   void Give(uint64_t time, uint16_t key);
@@ -60,12 +70,14 @@ class Session {
   void Record(uint64_t time, const std::vector<std::string>& words);
 
   pc::Machine& machine_;
+  const Options& options_;
   std::string program_;
   QuitSignals signals_;
   bool quitAsked_ = false;
   bool quitting_ = false;
   Recorder* recorder_;
   bool replaying_;
+  PictureWriter writePicture_;
   std::optional<pc::Sticks> fromPad_;  // the pad's sticks as last given
   uint64_t lastScriptedUs_ = 0;
 };

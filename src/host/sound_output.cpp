@@ -12,31 +12,26 @@ constexpr uint64_t kLeastFrames = pc::Mixer::kSampleRate / 1000;
 
 }  // namespace
 
-bool OpensAudioDevice(Audio asked, Video shown, pc::ClockMode clock) {
-  switch (asked) {
-    case Audio::sdl:
-      return true;
-    case Audio::none:
-      return false;
-    case Audio::automatic:
-      break;
-  }
-  return shown != Video::none && clock == pc::ClockMode::real;
-}
-
-SoundOutput::SoundOutput(pc::Machine& machine, std::unique_ptr<WavFile> wav, std::unique_ptr<SdlAudio> audio)
-    : machine_(machine), wav_(std::move(wav)), audio_(std::move(audio)) {
+SoundOutput::SoundOutput(pc::Machine& machine, std::vector<std::unique_ptr<SoundSink>> sinks)
+    : machine_(machine), sinks_(std::move(sinks)) {
   Listen();
 }
 
 SoundOutput::~SoundOutput() { machine_.mixer().SetListening(false); }
 
-void SoundOutput::Listen() { machine_.mixer().SetListening(wav_ != nullptr || (audio_ && audio_->Playing())); }
+void SoundOutput::Listen() {
+  machine_.mixer().SetListening(std::ranges::any_of(sinks_, [](const auto& sink) { return sink->Playing(); }));
+}
 
 void SoundOutput::Take() {
-  if (audio_ && audio_->Playing() && machine_.clock().Mode() != pc::ClockMode::real) {
-    audio_->Stop();
-    Listen();
+  if (machine_.clock().Mode() != pc::ClockMode::real) {
+    bool stopped = false;
+    for (const auto& sink : sinks_) {
+      if (!sink->Live() || !sink->Playing()) continue;
+      sink->Stop();
+      stopped = true;
+    }
+    if (stopped) Listen();
   }
   if (!machine_.mixer().Listening()) return;
   if (pc::Mixer::FrameAt(machine_.clock().Now()) < machine_.mixer().Taken() + kLeastFrames) return;
@@ -45,20 +40,26 @@ void SoundOutput::Take() {
 
 void SoundOutput::TakeAll() {
   machine_.TakeSound([this](std::span<const pc::StereoFrame> frames) {
-    if (wav_) wav_->Write(frames);
-    if (audio_) audio_->Play(frames);
+    for (const auto& sink : sinks_) {
+      if (sink->Playing()) sink->Write(frames);
+    }
   });
 }
 
 std::chrono::microseconds SoundOutput::LongestSleep(std::chrono::microseconds duration) const {
-  if (!audio_ || !audio_->Playing()) return duration;
-  return std::min(duration, audio_->LongestSleep());
+  for (const auto& sink : sinks_) {
+    if (sink->Live() && sink->Playing()) duration = std::min(duration, sink->LongestSleep());
+  }
+  return duration;
+}
+
+void SoundOutput::Hold() {
+  for (const auto& sink : sinks_) sink->Hold();
 }
 
 void SoundOutput::Finish() {
   if (machine_.mixer().Listening()) TakeAll();
-  audio_.reset();
-  wav_.reset();
+  sinks_.clear();
   Listen();
 }
 

@@ -2,35 +2,30 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
-#include "host/command_line.h"
-#include "host/sdl/sdl_audio.h"
-#include "host/wav_file.h"
-#include "pc/clock.h"
+#include "host/sound_sink.h"
 #include "pc/machine.h"
 
 namespace host {
 
-// Whether the audio device is to be opened: when it is asked for, and for auto where the game is shown on the
-// real clock. A run that shows nothing is a test's or a benchmark's, and the fast clock races through the sound.
-bool OpensAudioDevice(Audio asked, Video shown, pc::ClockMode clock);
-
-// Where the machine's sound goes: all of it into the WAV file, and to the audio device while the clock is real;
-// the fast clock of the orderly quit ends the device's sound with a fade. The mixer listens while either takes
-// the sound, and only then: no sound is made for nobody.
+// Where the machine's sound goes: to every sink, the live ones while the clock is real; the fast clock of the
+// orderly quit ends a live sink's sound with a fade. The mixer listens while a sink takes the sound, and only
+// then: no sound is made for nobody.
 class SoundOutput {
  public:
-  // Either may be missing.
-  SoundOutput(pc::Machine& machine, std::unique_ptr<WavFile> wav, std::unique_ptr<SdlAudio> audio);
+  SoundOutput(pc::Machine& machine, std::vector<std::unique_ptr<SoundSink>> sinks);
   ~SoundOutput();
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
 
   // Takes the sound made since the last time, once there is a millisecond of it.
   void Take();
-  // `duration`, or less where the audio device's queue would get below its low mark in it.
+  // `duration`, or less where a live sink would run low in it.
   std::chrono::microseconds LongestSleep(std::chrono::microseconds duration) const;
-  // Takes the rest of the sound, lets the audio device's sound play out and closes the WAV file.
+  // The game is held: the live sinks fade out until the sound goes on.
+  void Hold();
+  // Takes the rest of the sound and lets every sink go: a device plays out what it has, a file is closed.
   void Finish();
 
  private:
@@ -38,12 +33,11 @@ class SoundOutput {
   void TakeAll();
 
   pc::Machine& machine_;
-  std::unique_ptr<WavFile> wav_;
-  std::unique_ptr<SdlAudio> audio_;
+  std::vector<std::unique_ptr<SoundSink>> sinks_;
 };
 
 // The host as the machine meets it: the one that shows the game, with the sound taken at its every poll, and
-// no sleep so long that the audio device runs low.
+// no sleep so long that a live sink runs low.
 class SoundingHost final : public pc::Host {
  public:
   SoundingHost(pc::Host& shown, SoundOutput& sound) : shown_(shown), sound_(sound) {}

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/session.h"
+#include "host/output_file.h"
+#include "host/sound_sink.h"
 #include "pc/mixer.h"
 
 namespace host {
@@ -17,18 +18,19 @@ namespace host {
 // second of sound, so that even the file of a run that was killed plays up to about then. A pipe, which cannot
 // go back to the header, gets one that counts as many frames as a WAV file can hold. A write that fails is told
 // as for any file of the host's (HostFiles).
-class WavFile {
+class WavFile final : public SoundSink {
  public:
   // `program` names the program in messages.
   WavFile(std::string_view program, std::filesystem::path file);
-  ~WavFile() { Close(); }
+  ~WavFile() override { Close(); }
   WavFile(const WavFile&) = delete;
   WavFile& operator=(const WavFile&) = delete;
 
   // Empty when the file is open.
   const std::string& OpenError() const { return file_.OpenError(); }
 
-  void Write(std::span<const pc::StereoFrame> frames);
+  void Write(std::span<const pc::StereoFrame> frames) override;
+  bool Playing() const override { return !closed_; }
   // Puts the header right and closes the file; nothing is written after it.
   void Close();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/headless_host.h"
+#include "host/png/png_writer.h"
 #include "pc/machine.h"
 #include "support/scratch_dir.h"
 
@@ -120,7 +121,8 @@ TEST_F(SessionTest, QuitPressesEscapeWheneverTheBufferIsEmptyOnTheFastClock) {
 TEST_F(SessionTest, HeadlessAsksTheProgramToEndASecondAfterTheLastScriptedKey) {
   Options options;
   options.keys = {{2500 * kMs, 'k'}};
-  HeadlessHost headless(machine, options, "zuba");
+  Session session(machine, options, "zuba");
+  HeadlessHost headless(session);
   machine.SetHost(&headless);
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{2500}, uint16_t{'k'}));
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{3500}, uint16_t{0x011B}));
@@ -131,7 +133,8 @@ TEST_F(SessionTest, ScreenshotsAreTakenAtTheirTimesAndTheHeadlessEndWaitsForTheL
   Options options;
   options.keys = {{1000 * kMs, 'k'}};
   options.screenshots = {{4000, dir.Path() / "late.png"}, {200, dir.Path() / "early.png"}};
-  HeadlessHost headless(machine, options, "zuba");
+  Session session(machine, options, "zuba", nullptr, WritePng);
+  HeadlessHost headless(session);
   machine.SetHost(&headless);
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{1000}, uint16_t{'k'}));
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "early.png"));
@@ -148,7 +151,7 @@ TEST_F(SessionTest, AScreenshotThatCannotBeSavedIsToldAndTheProgramGoesOnToEndWi
   Options options;
   options.screenshots = {{100, dir.Path() / "gone" / "shot.png"}, {200, dir.Path() / "full\n.png"}};
   options.keys = {{300 * kMs, 'k'}};
-  Session session(machine, options, "zuba");
+  Session session(machine, options, "zuba", nullptr, WritePng);
   testing::internal::CaptureStderr();
   const auto key = NextKey();
   const std::string told = testing::internal::GetCapturedStderr();
@@ -164,7 +167,7 @@ TEST_F(SessionTest, ARunWithEveryFileSavedEndsWithTheProgramsCode) {
   Options options;
   options.screenshots = {{100, dir.Path() / "shot.png"}};
   options.keys = {{300 * kMs, 'k'}};
-  Session session(machine, options, "zuba");
+  Session session(machine, options, "zuba", nullptr, WritePng);
   EXPECT_EQ(NextKey().second, uint16_t{'k'});
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "shot.png"));
   for (const int code : {0, 3, 255}) EXPECT_EQ(files.ExitCode(code), code);
@@ -173,7 +176,8 @@ TEST_F(SessionTest, ARunWithEveryFileSavedEndsWithTheProgramsCode) {
 TEST_F(SessionTest, HeadlessWithQuitAfterWaitsForIt) {
   Options options;
   options.quitAtUs = 90'000 * kMs;
-  HeadlessHost headless(machine, options, "zuba");
+  Session session(machine, options, "zuba");
+  HeadlessHost headless(session);
   machine.SetHost(&headless);
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{90'000}, uint16_t{0x011B}));
   machine.SetHost(nullptr);

@@ -3,36 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "e2e/wav_reading.h"
+#include "host/wav_file.h"
 #include "support/machine_fixture.h"
 
 namespace host {
 namespace {
 
 using std::chrono::microseconds;
-
-TEST(AudioChoice, AutoPlaysWhereTheGameIsShownOnTheRealClock) {
-  struct Case {
-    Audio asked;
-    Video shown;
-    pc::ClockMode clock;
-    bool opens;
-  };
-  for (const Case& c : std::vector<Case>{
-           {Audio::automatic, Video::sdl, pc::ClockMode::real, true},
-           {Audio::automatic, Video::terminal, pc::ClockMode::real, true},
-           {Audio::automatic, Video::none, pc::ClockMode::real, false},
-           {Audio::automatic, Video::sdl, pc::ClockMode::fast, false},
-           {Audio::automatic, Video::terminal, pc::ClockMode::fast, false},
-           {Audio::sdl, Video::none, pc::ClockMode::real, true},
-           {Audio::none, Video::sdl, pc::ClockMode::real, false},
-       }) {
-    EXPECT_EQ(OpensAudioDevice(c.asked, c.shown, c.clock), c.opens)
-        << int(c.asked) << " " << int(c.shown) << " " << int(c.clock);
-  }
-}
 
 // A sound device of the test's own on port 2F0h: a write puts one frame into the mixer at the moment of the
 // write, its value in hundredths on the left and its negative on the right.
@@ -60,60 +42,95 @@ class RecordingHost : public pc::Host {
   std::vector<microseconds> sleeps;
 };
 
+// An audio device of the test's own, which plays at the pace of the host's clock as a real one does.
+class FakeDevice final : public SoundSink {
+ public:
+  void Write(std::span<const pc::StereoFrame> frames) override { written += frames.size(); }
+  bool Playing() const override { return !stopped; }
+  bool Live() const override { return true; }
+  void Stop() override { stopped = true; }
+  void Hold() override { ++holds; }
+  microseconds LongestSleep() const override { return longest; }
+
+  size_t written = 0;
+  bool stopped = false;
+  int holds = 0;
+  microseconds longest{7'000};
+};
+
 class SoundOutputTest : public test::MachineTest {
  protected:
   void SetUp() override {
-    // Over SDL_AUDIODRIVER too: the test is the same whatever the environment asks for.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     pc::MachineOptions options;
     options.cards.emplace();
     Boot(options);
   }
 
-  // SDL's audio device on the dummy driver, which plays into nothing at the pace of a real one.
-  std::unique_ptr<SdlAudio> DummyAudio() {
-    auto audio = std::make_unique<SdlAudio>(sdl);
-    if (!audio->Opened()) return nullptr;
-    return audio;
-  }
   std::unique_ptr<WavFile> Wav() { return std::make_unique<WavFile>("zuba", dir.Path() / "sound.wav"); }
 
-  SdlLibrary sdl;
+  // The sinks given, the device (when there is one) kept in `device` to be looked at.
+  std::vector<std::unique_ptr<SoundSink>> Sinks(bool wav, bool withDevice) {
+    std::vector<std::unique_ptr<SoundSink>> sinks;
+    if (wav) sinks.push_back(Wav());
+    if (withDevice) {
+      auto fake = std::make_unique<FakeDevice>();
+      device = fake.get();
+      sinks.push_back(std::move(fake));
+    }
+    return sinks;
+  }
+
+  FakeDevice* device = nullptr;
 };
 
 TEST_F(SoundOutputTest, TheMixerListensExactlyWhileSomethingTakesTheSound) {
   {
-    const SoundOutput nothing(machine(), nullptr, nullptr);
+    const SoundOutput nothing(machine(), Sinks(false, false));
     EXPECT_FALSE(machine().mixer().Listening());
   }
   {
-    SoundOutput recording(machine(), Wav(), nullptr);
+    SoundOutput recording(machine(), Sinks(true, false));
     EXPECT_TRUE(machine().mixer().Listening());
     recording.Finish();
     EXPECT_FALSE(machine().mixer().Listening());
   }
-  auto audio = DummyAudio();
-  if (!audio) GTEST_SKIP() << "SDL's dummy audio did not open";
   machine().clock().SetMode(pc::ClockMode::real);
-  SoundOutput playing(machine(), nullptr, std::move(audio));
+  SoundOutput playing(machine(), Sinks(false, true));
   EXPECT_TRUE(machine().mixer().Listening());
   // The orderly quit's fast clock silences the device, and nobody is left to listen.
   machine().clock().SetMode(pc::ClockMode::fast);
   playing.Take();
+  EXPECT_TRUE(device->stopped);
   EXPECT_FALSE(machine().mixer().Listening());
 }
 
 TEST_F(SoundOutputTest, TheRecordingGoesOnOnTheFastClockAfterTheDeviceHasStopped) {
-  auto audio = DummyAudio();
-  if (!audio) GTEST_SKIP() << "SDL's dummy audio did not open";
   machine().clock().SetMode(pc::ClockMode::real);
-  SoundOutput both(machine(), Wav(), std::move(audio));
+  SoundOutput both(machine(), Sinks(true, true));
+  machine().clock().Advance(10'000);
+  both.Take();
+  const size_t played = device->written;
+  EXPECT_EQ(played, machine().mixer().Taken());
   machine().clock().SetMode(pc::ClockMode::fast);
+  machine().clock().Advance(10'000);
   both.Take();
   EXPECT_TRUE(machine().mixer().Listening());
+  EXPECT_EQ(device->written, played) << "the stopped device is given nothing more";
   EXPECT_EQ(both.LongestSleep(microseconds(55'000)), microseconds(55'000));
+  both.Finish();
+  const auto wav = test::ReadWav(dir.Path() / "sound.wav");
+  ASSERT_TRUE(wav);
+  EXPECT_EQ(wav->dataSize / 4, pc::Mixer::FrameAt(machine().clock().Now()));
 }
 
+TEST_F(SoundOutputTest, AHoldFadesTheDeviceOutAndLeavesTheRecordingAlone) {
+  machine().clock().SetMode(pc::ClockMode::real);
+  SoundOutput both(machine(), Sinks(true, true));
+  both.Hold();
+  EXPECT_EQ(device->holds, 1);
+  EXPECT_FALSE(device->stopped);
+  EXPECT_TRUE(machine().mixer().Listening());
+}
 TEST_F(SoundOutputTest, TheRecordingHasEveryFrameOfTheRunWithTheSoundAtTheFrameOfItsWrite) {
   const Click click(machine());
   struct Write {
@@ -126,7 +143,7 @@ TEST_F(SoundOutputTest, TheRecordingHasEveryFrameOfTheRunWithTheSoundAtTheFrameO
   uint64_t end = 0;
   {
     RecordingHost shown;
-    SoundOutput sound(machine(), Wav(), nullptr);
+    SoundOutput sound(machine(), Sinks(true, false));
     SoundingHost host(shown, sound);
     machine().SetHost(&host);
     for (const Write& write : writes) {
@@ -155,30 +172,24 @@ TEST_F(SoundOutputTest, TheRecordingHasEveryFrameOfTheRunWithTheSoundAtTheFrameO
   EXPECT_EQ(wav->samples, expected);
 }
 
-TEST_F(SoundOutputTest, WhileTheDevicePlaysNoSleepOutlastsItsQueueAndEveryPollTakesTheSound) {
-  auto audio = DummyAudio();
-  if (!audio) GTEST_SKIP() << "SDL's dummy audio did not open";
+TEST_F(SoundOutputTest, WhileTheDevicePlaysNoSleepOutlastsWhatItCanGoWithoutAndEveryPollTakesTheSound) {
   machine().clock().SetMode(pc::ClockMode::real);
   RecordingHost shown;
-  SoundOutput sound(machine(), nullptr, std::move(audio));
+  SoundOutput sound(machine(), Sinks(false, true));
   SoundingHost host(shown, sound);
-  // However long a sleep is asked for, it ends while the queue holds more than the low mark, whatever the device
-  // has played meanwhile: the queue never holds more than the high mark.
   machine().clock().Advance(50'000);
   host.Poll();
   EXPECT_EQ(machine().mixer().Taken(), pc::Mixer::FrameAt(machine().clock().Now()));
+  EXPECT_EQ(device->written, machine().mixer().Taken());
   host.Sleep(microseconds(55'000));
   host.Sleep(microseconds(500));
-  ASSERT_EQ(shown.sleeps.size(), 2u);
-  EXPECT_LE(shown.sleeps[0], AudioQueue::TimeToLowMark(AudioQueue::kHighMark));
-  EXPECT_GE(shown.sleeps[0], microseconds(1000));
-  EXPECT_EQ(shown.sleeps[1], microseconds(500));
+  EXPECT_EQ(shown.sleeps, (std::vector<microseconds>{device->longest, microseconds(500)}));
   EXPECT_EQ(shown.polls, 1);
 }
 
 TEST_F(SoundOutputTest, WithoutTheDeviceSleepsAreAsLongAsAsked) {
   RecordingHost shown;
-  SoundOutput sound(machine(), Wav(), nullptr);
+  SoundOutput sound(machine(), Sinks(true, false));
   SoundingHost host(shown, sound);
   host.Sleep(microseconds(55'000));
   EXPECT_EQ(shown.sleeps, std::vector<microseconds>{microseconds(55'000)});

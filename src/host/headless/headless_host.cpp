@@ -5,12 +5,10 @@
 
 namespace host {
 
-HeadlessHost::HeadlessHost(pc::Machine& machine, const Options& options, std::string_view program,
-                           Recorder* recorder)
-    : session_(machine, options, program, recorder) {
+HeadlessHost::HeadlessHost(Session& session) : session_(session) {
   // A run without a quit time ends a while after the last scripted thing; the sum must not wrap past the latest
   // time there is.
-  if (!options.quitAtUs) {
+  if (!session_.options().quitAtUs) {
     const uint64_t quitUs = std::min(session_.LastScriptedUs(), (kLatestMs - kLingerMs) * 1000) + kLingerMs * 1000;
     session_.QuitAt(quitUs);
   }

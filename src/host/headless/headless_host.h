@@ -1,19 +1,19 @@
 #pragma once
 
-#include <string_view>
+#include <chrono>
+#include <cstdint>
 
+#include "host/host.h"
 #include "host/session.h"
-#include "pc/machine.h"
 
 namespace host {
 
 // Shows nothing and takes no input but the script: for tests and benchmarks. The script is all the input
 // there will ever be, so without --quit-after the program is asked to end a second after the last scripted key
 // or screenshot.
-class HeadlessHost : public pc::Host {
+class HeadlessHost final : public Host {
  public:
-  HeadlessHost(pc::Machine& machine, const Options& options, std::string_view program,
-               Recorder* recorder = nullptr);
+  explicit HeadlessHost(Session& session);
 
   void Poll() override;
   void Sleep(std::chrono::microseconds duration) override;
@@ -21,7 +21,7 @@ class HeadlessHost : public pc::Host {
   static constexpr uint64_t kLingerMs = 1000;
 
  private:
-  Session session_;
+  Session& session_;
 };
 
 }  // namespace host

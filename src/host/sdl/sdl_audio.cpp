@@ -24,7 +24,7 @@ SdlAudio::~SdlAudio() {
   SDL_CloseAudioDevice(device_);
 }
 
-void SdlAudio::Play(std::span<const pc::StereoFrame> frames) {
+void SdlAudio::Write(std::span<const pc::StereoFrame> frames) {
   if (!Playing()) return;
   Queue(queue_.Feed(Queued(), FadeIn(frames)));
   if (!started_) {

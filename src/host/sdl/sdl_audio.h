@@ -9,6 +9,7 @@
 
 #include "host/audio_queue.h"
 #include "host/sdl/sdl_library.h"
+#include "host/sound_sink.h"
 #include "pc/mixer.h"
 
 namespace host {
@@ -16,11 +17,11 @@ namespace host {
 // The machine's sound on SDL's default audio device, as 32-bit float stereo frames at 48000 Hz through SDL's
 // queue, which is kept between its marks (AudioQueue). It starts with silence and ends with a fade, so neither
 // clicks.
-class SdlAudio {
+class SdlAudio final : public SoundSink {
  public:
   explicit SdlAudio(SdlLibrary& sdl);
   // Lets what is queued play out, then closes the device.
-  ~SdlAudio();
+  ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
@@ -28,18 +29,16 @@ class SdlAudio {
   const std::string& Error() const { return error_; }
 
   // Queues the frames that have come; the device plays from the first call on.
-  void Play(std::span<const pc::StereoFrame> frames);
-  // Fades out what plays: the device plays nothing more.
-  void Stop();
-  // Fades out what plays while the game is held (a pause): the device plays silence until the next frames,
-  // which fade in.
-  void Hold();
-  bool Playing() const { return Opened() && !stopped_; }
+  void Write(std::span<const pc::StereoFrame> frames) override;
+  bool Playing() const override { return Opened() && !stopped_; }
+  bool Live() const override { return true; }
+  void Stop() override;
+  void Hold() override;
 
   // The frames in SDL's queue, not yet handed to the device.
   size_t Queued() const;
   // The longest the device may be left alone before its queue is down at the low mark.
-  std::chrono::microseconds LongestSleep() const { return AudioQueue::TimeToLowMark(Queued()); }
+  std::chrono::microseconds LongestSleep() const override { return AudioQueue::TimeToLowMark(Queued()); }
 
   // What the device takes at a time, about 5 ms: with the queue's high mark the sound is at most 40 ms behind.
   static constexpr uint16_t kDeviceFrames = 256;

@@ -31,11 +31,6 @@ pc::Sticks SticksOf(SDL_GameController* pad) {
 
 }  // namespace
 
-bool OpensGamepad(const Options& options, Video shown) {
-  return shown != Video::none && options.joystick != Joystick::none && options.sticks.empty() &&
-         options.recordedWith.empty();
-}
-
 SdlGamepad::SdlGamepad(SdlLibrary& sdl) {
   // Without SDL's game controllers there is never a pad: the sticks read as none.
   if (!sdl.StartGameControllers()) return;
@@ -65,10 +60,6 @@ bool SdlGamepad::Pump() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) changed = Handle(event) || changed;
   return changed;
-}
-
-std::chrono::microseconds SdlGamepad::LongestSleep(const SdlGamepad* pad, std::chrono::microseconds duration) {
-  return pad != nullptr ? std::min(duration, kLongestUnread) : duration;
 }
 
 double SdlGamepad::Position(int16_t value) { return value < 0 ? value / 32768.0 : value / 32767.0; }

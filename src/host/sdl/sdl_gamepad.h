@@ -2,43 +2,32 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 
-#include "host/command_line.h"
+#include "host/gamepad.h"
 #include "host/sdl/sdl_library.h"
 #include "pc/devices/game_port.h"
 
 namespace host {
 
-// Whether the run looks for a gamepad: where the game is shown, unless the joystick is refused or the script's
-// stick words move it. A run that shows nothing is a test's or a benchmark's, and its script is all its input.
-bool OpensGamepad(const Options& options, Video shown);
-
 // The first game controller that SDL knows, as the game port's two joysticks: the left stick is joystick A,
 // the d-pad pushing it to the end of its way over whatever the stick says, with A and B for its buttons; the
 // right stick is joystick B, with X and Y. A pad that is plugged in is taken when there is none; when it goes,
 // the next one there is takes its place, or the sticks read as none.
-class SdlGamepad {
+class SdlGamepad final : public Gamepad {
  public:
   explicit SdlGamepad(SdlLibrary& sdl);
   SdlGamepad(const SdlGamepad&) = delete;
   SdlGamepad& operator=(const SdlGamepad&) = delete;
 
   // Where the pad's sticks and buttons are now; no stick at all without a pad.
-  const pc::Sticks& Sticks() const { return sticks_; }
+  const pc::Sticks& Sticks() const override { return sticks_; }
 
   // An event of SDL's, for a host that reads them itself: answers whether the sticks have changed with it.
   bool Handle(const SDL_Event& event);
   // Takes all of SDL's events, for a host that has none of its own: answers whether the sticks have changed.
-  bool Pump();
-
-  // The longest a host with a pad sleeps between two looks at it: the program may wait for a button to come
-  // up in a loop that reads nothing but the game port.
-  static constexpr std::chrono::microseconds kLongestUnread{8'000};
-  // `duration`, or less with a pad, so that the pad is read often enough.
-  static std::chrono::microseconds LongestSleep(const SdlGamepad* pad, std::chrono::microseconds duration);
+  bool Pump() override;
 
   // A stick's place on the axis, from SDL's -32768..32767 to -1..+1, at rest at 0.
   static double Position(int16_t value);

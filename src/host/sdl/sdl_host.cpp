@@ -1,19 +1,15 @@
 #include "host/sdl/sdl_host.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <span>
-#include <system_error>
+#include <thread>
 #include <utility>
 
-#include "host/png_writer.h"
+#include "host/png/png_writer.h"
 #include "host/sdl/changed_areas.h"
+#include "host/sdl/graphics_card.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/x11_window.h"
-#include "host/video_choice.h"
 #include "pc/video/rom_font.h"
 
 namespace host {
@@ -27,28 +23,6 @@ constexpr int kBandLines = 64;
 
 std::chrono::microseconds FrameTimeOf(int refreshRate) {
   return std::chrono::microseconds(1'000'000 / (refreshRate > 0 ? refreshRate : SdlHost::kFallbackRefreshRate));
-}
-
-// Whether the renderer just made draws with an OpenGL that runs on the processor (Mesa's llvmpipe and
-// softpipe), as it does where there is no graphics card.
-bool OpenGlInSoftware() {
-  if (SDL_GL_GetCurrentContext() == nullptr) return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  constexpr unsigned int kRenderer = 0x1F01;  // GL_RENDERER
-  const auto* name = getString != nullptr ? reinterpret_cast<const char*>(getString(kRenderer)) : nullptr;
-  if (name == nullptr) return false;
-  const std::string_view renderer(name);
-  return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos ||
-         renderer.find("Software Rasterizer") != std::string_view::npos;
-}
-
-// Whether LIBGL_ALWAYS_SOFTWARE asks OpenGL to draw on the processor, as Mesa reads it.
-bool SoftwareAsked() {
-  const char* value = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-  if (value == nullptr || *value == '\0') return false;
-  const std::string_view asked(value);
-  return asked != "0" && asked != "n" && asked != "no" && asked != "f" && asked != "false";
 }
 
 // The host's own notes over the picture: dark characters of the ROM's font on light grey, as tall as the
@@ -76,36 +50,26 @@ Box DrawNote(pc::Raster& raster, std::string_view note, int row) {
   return area;
 }
 
-bool RenderNodeThere() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-SdlHost::SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-                 SdlLibrary&, SdlGamepad* pad, SdlAudio* audio, Recorder* recorder)
-    : machine_(machine),
+SdlHost::SdlHost(Session& session, pc::Display& display, SdlLibrary&, SdlGamepad* pad, SoundOutput* sound,
+                 KeySource* otherKeys)
+    : session_(session),
+      machine_(session.machine()),
       display_(display),
-      session_(machine, options, program, recorder),
-      title_(program),
-      tty_(STDIN_FILENO, STDOUT_FILENO),
-      terminalKeys_(tty_.RawInput() ? STDIN_FILENO : -1),
       pad_(pad),
-      audio_(audio),
-      textScreen_(machine.options().consoleOnScreen),
-      pauseOnFocusLoss_(options.pauseOnFocusLoss),
+      sound_(sound),
+      otherKeys_(otherKeys),
+      textScreen_(machine_.options().consoleOnScreen),
+      pauseOnFocusLoss_(session.options().pauseOnFocusLoss),
       pacer_(FrameTimeOf(kFallbackRefreshRate)),
-      fullscreen_(options.fullscreen) {
+      fullscreen_(session.options().fullscreen) {
   if (pad_ != nullptr) session_.FromPad(pad_->Sticks());
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    windowSize_ = StartingWindowSize(desktop.w, desktop.h, options.scale);
+    windowSize_ = StartingWindowSize(desktop.w, desktop.h, session.options().scale);
   } else {
-    windowSize_ = StartingWindowSize(0, 0, options.scale);
+    windowSize_ = StartingWindowSize(0, 0, session.options().scale);
   }
 }
 
@@ -113,7 +77,7 @@ SdlHost::~SdlHost() { CloseWindow(); }
 
 void SdlHost::Poll() {
   session_.Poll();
-  tty_.TakeChanges();
+  if (otherKeys_ != nullptr) otherKeys_->Poll();
   if (steady_clock::now() >= nextInput_) TakeInput();
   const bool picture = display_.ShowsPicture();
   pictureShown_ = pictureShown_ || picture;
@@ -124,8 +88,6 @@ void SdlHost::Poll() {
 }
 
 void SdlHost::AtEnd(int exitCode) {
-  // The sound has finished with the program.
-  audio_ = nullptr;
   if (!window_ || session_.Quitting() || (exitCode == 0 && pictureShown_)) return;
   Hold(Held::ended, " The program has ended: press a key to close the window ", kNoteRowLast);
 }
@@ -133,16 +95,14 @@ void SdlHost::AtEnd(int exitCode) {
 void SdlHost::Hold(Held why, std::string_view note, int row) {
   if (held_ != Held::no || !window_ || session_.Quitting()) return;
   held_ = why;
-  if (audio_ != nullptr) audio_->Hold();
+  if (sound_ != nullptr) sound_->Hold();
   TakePicture();
   if (shown_.width > 0 && shown_.height > 0) changed_.push_back(DrawNote(shown_, note, row));
   ShowFrame();
   while (held_ != Held::no) {
     session_.Poll();
     // A key typed in the terminal ends the hold too, and is not the game's either.
-    Decoded typed;
-    terminalKeys_.Read(typed);
-    if (session_.Quitting() || !typed.keys.empty()) break;
+    if (session_.Quitting() || (otherKeys_ != nullptr && !otherKeys_->Read().empty())) break;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kHeldLookMs) != 0) Handle(event);
     if (stale_) ShowFrame();
@@ -162,9 +122,9 @@ bool SdlHost::Ours(const SDL_WindowEvent& event) const {
 void SdlHost::Sleep(std::chrono::microseconds duration) {
   // What came while the program was busy ends the sleep before it begins.
   if (TakeInput()) return;
-  duration = SdlGamepad::LongestSleep(pad_, duration);
+  duration = Gamepad::LongestSleep(pad_, duration);
   if (!window_) {
-    terminalKeys_.Wait(duration);
+    WaitForOtherKeys(duration);
     return;
   }
   // SDL waits in whole milliseconds, and a key (or the window's close button) ends its wait at once; what is
@@ -174,7 +134,7 @@ void SdlHost::Sleep(std::chrono::microseconds duration) {
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - steady_clock::now());
     const auto wholeMilliseconds = std::min<int64_t>(left.count() / 1000, 60'000);
     if (wholeMilliseconds <= 0) {
-      terminalKeys_.Wait(left);
+      WaitForOtherKeys(left);
       return;
     }
     SDL_Event event;
@@ -262,7 +222,7 @@ bool SdlHost::Handle(const SDL_Event& event) {
 
 bool SdlHost::TakeInput() {
   nextInput_ = steady_clock::now() + kInputInterval;
-  bool taken = TakeTerminalKeys();
+  bool taken = TakeOtherKeys();
   if (window_ || pad_ != nullptr) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) taken = Handle(event) || taken;
@@ -270,18 +230,26 @@ bool SdlHost::TakeInput() {
   return taken;
 }
 
-bool SdlHost::TakeTerminalKeys() {
-  Decoded decoded;
-  terminalKeys_.Read(decoded);
-  for (const uint16_t key : decoded.keys) session_.Type(key);
-  return !decoded.keys.empty();
+bool SdlHost::TakeOtherKeys() {
+  if (otherKeys_ == nullptr) return false;
+  const std::vector<uint16_t> keys = otherKeys_->Read();
+  for (const uint16_t key : keys) session_.Type(key);
+  return !keys.empty();
+}
+
+void SdlHost::WaitForOtherKeys(std::chrono::microseconds duration) {
+  if (otherKeys_ != nullptr) {
+    otherKeys_->Wait(duration);
+  } else {
+    std::this_thread::sleep_for(duration);
+  }
 }
 
 void SdlHost::OpenWindow() {
   const uint32_t flags =
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize_.width,
-                                 windowSize_.height, flags));
+  window_.reset(SDL_CreateWindow(session_.program().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 windowSize_.width, windowSize_.height, flags));
   if (!window_) {
     session_.Tell(std::string("no window: ") + SDL_GetError());
     session_.Quit();
@@ -322,11 +290,7 @@ void SdlHost::OpenWindow() {
   pacer_.Hurry();
 }
 
-bool SdlHost::CardAtHand() {
-  return DrawOnTheCard({.softwareAsked = SoftwareAsked(),
-                        .renderNode = RenderNodeThere(),
-                        .displaySharesTheCard = X11DisplaySharesTheCard(*window_)});
-}
+bool SdlHost::CardAtHand() { return DrawOnTheCard(GraphicsSignsOf(*window_)); }
 
 void SdlHost::CloseWindow() {
   if (!window_) return;

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "host/frame_pacer.h"
+#include "host/host.h"
+#include "host/key_source.h"
 #include "host/sdl/scaling.h"
-#include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_gamepad.h"
 #include "host/sdl/sdl_library.h"
 #include "host/session.h"
-#include "host/terminal/terminal_keyboard.h"
-#include "host/terminal/tty.h"
+#include "host/sound_output.h"
 #include "pc/display.h"
 #include "pc/machine.h"
 
@@ -28,20 +28,20 @@ namespace host {
 // without one the host scales only the parts that changed into the window's own surface and sends just those.
 // Where the machine writes its console onto the text screen (nothing else shows it), the window is there from
 // the start to the end and shows the text screen too; else it is there only while the picture is, the console
-// lines are on the terminal meanwhile, and the keys come from the terminal, when there is one. The keys pressed
-// in the window go to the game. The gamepad, when there is one, is the joystick with or without a window.
+// lines are on the terminal meanwhile, and the keys come from `otherKeys` (the terminal), when there are any.
+// The keys pressed in the window go to the game. The gamepad, when there is one, is the joystick with or
+// without a window.
 //
 // The Pause key, and the window losing the focus (unless the options say otherwise), pause the game: the host
 // holds the machine, whose clock stands still, the sound fades out, and a small "PAUSED" shows over the
 // picture, drawn by the host and never in display memory. A key (not the window's own: full screen and the
 // screenshot work as ever), the focus coming back, closing the window or a quit signal ends the pause; the
 // key that ends it is not the game's. SDL's video must have started.
-class SdlHost : public pc::Host {
+class SdlHost final : public Host {
  public:
-  // `audio`, when there is one, is the device that the machine's sound plays on while the program runs;
-  // `recorder`, when there is one, what takes the game's input.
-  SdlHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-          SdlLibrary& sdl, SdlGamepad* pad = nullptr, SdlAudio* audio = nullptr, Recorder* recorder = nullptr);
+  // `sound`, when there is one, is where the machine's sound goes while the program runs.
+  SdlHost(Session& session, pc::Display& display, SdlLibrary& sdl, SdlGamepad* pad = nullptr,
+          SoundOutput* sound = nullptr, KeySource* otherKeys = nullptr);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -53,7 +53,7 @@ class SdlHost : public pc::Host {
   // until a key, its closing or a quit signal when the program ended with an error, or without ever showing
   // its picture (the help, a refusal): what it said last is read, not gone with the window. After a game, and
   // when the end was asked for, the window goes at once.
-  void AtEnd(int exitCode);
+  void AtEnd(int exitCode) override;
 
   static constexpr int kFallbackRefreshRate = 60;  // Hz, for a screen that does not say
   static constexpr int kLargestTexture = 8192;     // pixels a side, for a renderer that does not say
@@ -84,7 +84,9 @@ class SdlHost : public pc::Host {
   // Takes the keys, the window's events and the gamepad's that have come; answers whether any of them ends a
   // sleep.
   bool TakeInput();
-  bool TakeTerminalKeys();
+  bool TakeOtherKeys();
+  // Waits for `duration`, or less should a key come from elsewhere.
+  void WaitForOtherKeys(std::chrono::microseconds duration);
   void OpenWindow();
   bool CardAtHand();
   void CloseWindow();
@@ -107,14 +109,12 @@ class SdlHost : public pc::Host {
   // on from where it stood.
   void Hold(Held why, std::string_view note, int row);
 
+  Session& session_;
   pc::Machine& machine_;
   pc::Display& display_;
-  Session session_;
-  std::string title_;
-  Tty tty_;
-  TerminalKeyboard terminalKeys_;
   SdlGamepad* pad_;
-  SdlAudio* audio_;
+  SoundOutput* sound_;
+  KeySource* otherKeys_;
   const bool textScreen_;  // the window shows the text screen as well as the picture
   const bool pauseOnFocusLoss_;
   Held held_ = Held::no;

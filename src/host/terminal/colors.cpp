@@ -59,13 +59,6 @@ void Append(ColorMode mode, uint32_t color, bool background, std::string& out) {
 
 }  // namespace
 
-std::optional<ColorMode> ColorModeNamed(std::string_view name) {
-  if (name == "truecolor") return ColorMode::truecolor;
-  if (name == "256") return ColorMode::palette256;
-  if (name == "16") return ColorMode::palette16;
-  return std::nullopt;
-}
-
 ColorMode DetectColorMode(std::string_view colorterm, std::string_view term) {
   if (colorterm == "truecolor" || colorterm == "24bit" || term.ends_with("-direct")) return ColorMode::truecolor;
   if (term.find("256color") != std::string_view::npos) return ColorMode::palette256;

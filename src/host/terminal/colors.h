@@ -1,16 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/color_mode.h"
+
 namespace host {
-
-// How many colours a terminal can be asked for.
-enum class ColorMode { truecolor, palette256, palette16 };
-
-std::optional<ColorMode> ColorModeNamed(std::string_view name);  // "truecolor", "256" or "16"
 
 // What the terminal says it offers: COLORTERM names direct colour, TERM a 256-colour type; anything else gets
 // the 16 colours every colour terminal has.

@@ -22,11 +22,10 @@ void AppendTooSmall(const Tty::Size& size, std::string& out) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(pc::Machine& machine, pc::Display& display, const Options& options,
-                           std::string_view program, const TerminalSetup& setup)
-    : machine_(machine),
+TerminalHost::TerminalHost(Session& session, pc::Display& display, const TerminalSetup& setup)
+    : session_(session),
+      machine_(session.machine()),
       display_(display),
-      session_(machine, options, program, setup.recorder),
       tty_(setup.input, setup.output),
       keyboard_(tty_.RawInput() ? setup.input : -1),
       pad_(setup.pad),
@@ -56,7 +55,7 @@ void TerminalHost::Sleep(std::chrono::microseconds duration) {
   // A move of the pad while the program was busy ends the sleep before it begins, as a key typed meanwhile does.
   if (TakePad()) return;
   if (tty_.PictureShown()) duration = std::min(duration, pacer_.Wait(machine_.clock().Now(), steady_clock::now()));
-  keyboard_.Wait(SdlGamepad::LongestSleep(pad_, duration));
+  keyboard_.Wait(Gamepad::LongestSleep(pad_, duration));
 }
 
 void TerminalHost::TakeKeys() {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "host/frame_pacer.h"
-#include "host/sdl/sdl_gamepad.h"
+#include "host/gamepad.h"
+#include "host/host.h"
 #include "host/session.h"
 #include "host/terminal/colors.h"
 #include "host/terminal/half_block_renderer.h"
@@ -25,17 +25,15 @@ struct TerminalSetup {
   bool askForSynchronizedOutput = true;  // whether the terminal can be asked (the Linux console cannot)
   int input = STDIN_FILENO;
   int output = STDOUT_FILENO;
-  SdlGamepad* pad = nullptr;  // the gamepad that is the joystick, when there is one
-  Recorder* recorder = nullptr;  // what takes the game's input, when it is recorded
+  Gamepad* pad = nullptr;  // the gamepad that is the joystick, when there is one
 };
 
 // Shows the picture of `display` in the terminal as half blocks, on the alternate screen while the display
 // shows it, and takes the keys from the terminal and the sticks from the gamepad. The console lines go to the
 // normal screen, as ever.
-class TerminalHost : public pc::Host {
+class TerminalHost final : public Host {
  public:
-  TerminalHost(pc::Machine& machine, pc::Display& display, const Options& options, std::string_view program,
-               const TerminalSetup& setup);
+  TerminalHost(Session& session, pc::Display& display, const TerminalSetup& setup);
 
   void Poll() override;
   void Sleep(std::chrono::microseconds duration) override;
@@ -49,12 +47,12 @@ class TerminalHost : public pc::Host {
   bool TakePad();
   void Draw();
 
+  Session& session_;
   pc::Machine& machine_;
   pc::Display& display_;
-  Session session_;
   Tty tty_;
   TerminalKeyboard keyboard_;
-  SdlGamepad* pad_;
+  Gamepad* pad_;
   HalfBlockRenderer renderer_;
   FramePacer pacer_{kShortestFrame};
   pc::PictureGrid grid_;

@@ -14,17 +14,17 @@ TEST(SdlAudio, TheQueueNeverHoldsMoreThanItsHighMarkHoweverMuchComesAtOnce) {
   SdlAudio audio(sdl);
   if (!audio.Opened()) GTEST_SKIP() << "SDL's dummy audio did not open: " << audio.Error();
   EXPECT_TRUE(audio.Playing());
-  audio.Play(std::vector<pc::StereoFrame>(10, {0.5f, 0.5f}));
+  audio.Write(std::vector<pc::StereoFrame>(10, {0.5f, 0.5f}));
   EXPECT_LE(audio.Queued(), AudioQueue::kTarget);
   // A second at once, as after the host held the game up.
-  audio.Play(std::vector<pc::StereoFrame>(48'000, {0.5f, 0.5f}));
+  audio.Write(std::vector<pc::StereoFrame>(48'000, {0.5f, 0.5f}));
   EXPECT_LE(audio.Queued(), AudioQueue::kHighMark);
   EXPECT_LE(audio.LongestSleep(), AudioQueue::TimeToLowMark(AudioQueue::kHighMark));
   // After the fade nothing more is played.
   audio.Stop();
   EXPECT_FALSE(audio.Playing());
   const size_t queued = audio.Queued();
-  audio.Play(std::vector<pc::StereoFrame>(480));
+  audio.Write(std::vector<pc::StereoFrame>(480));
   EXPECT_LE(audio.Queued(), queued);
 }
 
@@ -37,7 +37,7 @@ TEST(SdlAudio, ADeviceThatDoesNotOpenSaysWhyOnlyWhenAsked) {
   EXPECT_FALSE(audio.Opened());
   EXPECT_FALSE(audio.Playing());
   EXPECT_NE(audio.Error().find("no such driver"), std::string::npos) << audio.Error();
-  audio.Play(std::vector<pc::StereoFrame>(480));
+  audio.Write(std::vector<pc::StereoFrame>(480));
   EXPECT_EQ(audio.Queued(), 0u);
 }
 

@@ -130,8 +130,9 @@ class TerminalHostTest : public ::testing::Test {
   }
 
   std::unique_ptr<TerminalHost> Start(bool askForSynchronizedOutput = false) {
+    session.emplace(machine, options, "zuba");
     auto host = std::make_unique<TerminalHost>(
-        machine, display, Options{}, "zuba",
+        *session, display,
         TerminalSetup{ColorMode::palette256, askForSynchronizedOutput, pty.Terminal(), pty.Terminal()});
     machine.SetHost(host.get());
     return host;
@@ -157,6 +158,8 @@ class TerminalHostTest : public ::testing::Test {
                        .console = [](std::string_view text) { return text.size(); },
                        .cards = {},
                        .adapter = {}}};
+  Options options;
+  std::optional<Session> session;
 };
 
 TEST_F(TerminalHostTest, ThePictureShowsOnTheAlternateScreenWhileTheDisplayShowsIt) {

@@ -138,13 +138,16 @@ class SdlHostTest : public ::testing::Test {
     machineOptions.console = [](std::string_view text) { return text.size(); };
     machineOptions.consoleOnScreen = consoleOnScreen;
     machine.emplace(std::move(machineOptions));
-    host.emplace(*machine, display, options, "zuba", *sdl);
+    hostOptions = options;
+    session.emplace(*machine, hostOptions, "zuba");
+    host.emplace(*session, display, *sdl);
     machine->SetHost(&*host);
   }
   // The host goes, and with it whatever it has not taken of SDL's events.
   void Stop() {
     if (machine) machine->SetHost(nullptr);
     host.reset();
+    session.reset();
     machine.reset();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
@@ -240,6 +243,8 @@ class SdlHostTest : public ::testing::Test {
   std::optional<pc::Machine> machine;
   RasterDisplay display;
   std::optional<SdlLibrary> sdl;
+  Options hostOptions;
+  std::optional<Session> session;
   std::optional<SdlHost> host;
 };
 
@@ -616,7 +621,8 @@ class SdlHostProgramTest : public ::testing::Test {
     options.keys = ParseKeyScript(script, error)->keys;
     options.quitAtUs = quitMs * 1000;
     Played played;
-    SdlHost window(machine, machine.display(), options, "zuba", *sdl);
+    Session session(machine, options, "zuba");
+    SdlHost window(session, machine.display(), *sdl);
     machine.SetHost(&window);
     machine.SetTrace([&played](std::string_view line) { played.trace += line; });
     machine.At(atMs * 1000, [&] { at(machine); });

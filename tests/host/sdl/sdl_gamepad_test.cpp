@@ -188,31 +188,10 @@ TEST_F(SdlGamepadTest, APadPluggedInIsTakenAndOneThatGoesLeavesNoStickOrTheNextP
   EXPECT_EQ(pad.Sticks(), WithAxis(0, 1.0)) << "the second takes the first one's place, as it stands";
 }
 
-TEST(Gamepad, IsLookedForWhereTheGameIsShownUnlessTheJoystickIsRefusedOrScripted) {
-  struct Case {
-    Video shown;
-    Joystick joystick;
-    bool stickWords;
-    bool opens;
-  };
-  for (const Case& c : {Case{Video::sdl, Joystick::automatic, false, true},
-                        Case{Video::terminal, Joystick::automatic, false, true},
-                        Case{Video::none, Joystick::automatic, false, false},
-                        Case{Video::sdl, Joystick::none, false, false},
-                        Case{Video::terminal, Joystick::none, false, false},
-                        Case{Video::sdl, Joystick::automatic, true, false},
-                        Case{Video::terminal, Joystick::automatic, true, false}}) {
-    Options options;
-    options.joystick = c.joystick;
-    if (c.stickWords) options.sticks = {{100'000, ScriptedStick::Kind::press, 0}};
-    EXPECT_EQ(OpensGamepad(options, c.shown), c.opens) << int(c.shown) << " " << int(c.joystick) << " " << c.stickWords;
-  }
-}
-
 // The hosts with a pad, on the real clock, as a person plays.
 struct HostKind {
   std::string name;
-  std::function<std::unique_ptr<pc::Host>(pc::Machine&, const Options&, SdlLibrary&, SdlGamepad&)> make;
+  std::function<std::unique_ptr<pc::Host>(Session&, SdlLibrary&, SdlGamepad&)> make;
 };
 
 bool AWindowIsOpen() {
@@ -234,13 +213,16 @@ class PadHostTest : public SdlGamepadTest, public ::testing::WithParamInterface<
   void TearDown() override {
     machine.SetHost(nullptr);
     host.reset();
+    session.reset();
     pad.reset();
     SdlGamepadTest::TearDown();
   }
 
-  void Start(const Options& options = {}) {
+  void Start(const Options& given = {}) {
+    options = given;
     pad.emplace(*sdl);
-    host = GetParam().make(machine, options, *sdl, *pad);
+    session.emplace(machine, options, "zuba");
+    host = GetParam().make(*session, *sdl, *pad);
     machine.SetHost(host.get());
   }
 
@@ -265,7 +247,9 @@ class PadHostTest : public SdlGamepadTest, public ::testing::WithParamInterface<
     options.clock = pc::ClockMode::real;
     return options;
   }()};
+  Options options;
   std::optional<SdlGamepad> pad;
+  std::optional<Session> session;
   std::unique_ptr<pc::Host> host;
 };
 
@@ -331,28 +315,25 @@ TEST_P(PadHostTest, AfterTheQuitThePadsButtonsStayUpAndItsSticksStillMove) {
 INSTANTIATE_TEST_SUITE_P(
     EveryHostWithSdl, PadHostTest,
     ::testing::Values(
-        HostKind{"window", [](pc::Machine& machine, const Options& options, SdlLibrary& sdl,
-                              SdlGamepad& pad) -> std::unique_ptr<pc::Host> {
+        HostKind{"window", [](Session& session, SdlLibrary& sdl, SdlGamepad& pad) -> std::unique_ptr<pc::Host> {
                    // Character rows of two lines, as the game makes them: the picture, which the window shows.
                    pc::OutWord(0x3D4, 0x0109);
                    // SDL gives a pad's presses to the window that has the focus, which no window has on SDL's
                    // dummy video.
                    SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", SDL_HINT_OVERRIDE);
-                   auto host = std::make_unique<SdlHost>(machine, machine.display(), options, "zuba", sdl, &pad);
+                   auto host = std::make_unique<SdlHost>(session, session.machine().display(), sdl, &pad);
                    host->Poll();
                    EXPECT_TRUE(AWindowIsOpen());
                    return host;
                  }},
         HostKind{"console of the window host",
-                 [](pc::Machine& machine, const Options& options, SdlLibrary& sdl,
-                    SdlGamepad& pad) -> std::unique_ptr<pc::Host> {
+                 [](Session& session, SdlLibrary& sdl, SdlGamepad& pad) -> std::unique_ptr<pc::Host> {
                    // Without a picture there is no window: the pad is read all the same.
-                   return std::make_unique<SdlHost>(machine, machine.display(), options, "zuba", sdl, &pad);
+                   return std::make_unique<SdlHost>(session, session.machine().display(), sdl, &pad);
                  }},
-        HostKind{"terminal", [](pc::Machine& machine, const Options& options, SdlLibrary&,
-                                SdlGamepad& pad) -> std::unique_ptr<pc::Host> {
+        HostKind{"terminal", [](Session& session, SdlLibrary&, SdlGamepad& pad) -> std::unique_ptr<pc::Host> {
                    // No terminal at either end: the pad is all its input.
-                   return std::make_unique<TerminalHost>(machine, machine.display(), options, "zuba",
+                   return std::make_unique<TerminalHost>(session, session.machine().display(),
                                                          TerminalSetup{.colors = ColorMode::palette16,
                                                                        .askForSynchronizedOutput = false,
                                                                        .input = -1,

@@ -1,4 +1,4 @@
-#include "host/png_writer.h"
+#include "host/png/png_writer.h"
 
 #include <fcntl.h>
 #include <png.h>

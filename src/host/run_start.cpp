@@ -1,0 +1,68 @@
+#include "host/run_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "host/exit_codes.h"
+#include "host/output_file.h"
+#include "host/settings_file.h"
+#include "host/user_text.h"
+
+namespace host {
+
+Environment ProcessEnvironment() {
+  return [](const char* name) -> std::string_view {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+  };
+}
+
+OptionsRead ReadOptions(std::string_view program, std::span<const std::string_view> arguments,
+                        const Environment& environment) {
+  const std::filesystem::path settingsFile = SettingsPath(environment("XDG_CONFIG_HOME"), environment("HOME"));
+  ParseResult parsed = ReadSettings(settingsFile);
+  if (parsed.error.empty()) parsed = ParseCommandLine(arguments, std::move(parsed.options));
+  OptionsRead read{.options = std::move(parsed.options), .exitCode = {}, .message = {}};
+  if (!parsed.error.empty()) {
+    read.exitCode = kUsageError;
+    read.message = std::string(program) + ": " + parsed.error + "\n";
+  } else if (read.options.help) {
+    read.exitCode = 0;
+    read.message = HostHelp(program, settingsFile);
+  } else if (read.options.version) {
+    read.exitCode = 0;
+    read.message = std::string(program) + " " ZUBA_VERSION "\n";
+  }
+  return read;
+}
+
+std::variant<GameFolders, std::string> MakeGameFolders(std::string_view program, const Options& options,
+                                                       const std::filesystem::path& executable,
+                                                       const Environment& environment) {
+  if (!options.directory.empty()) return GameFolders{.user = options.directory};
+  const GameFolders folders = DefaultGameFolders(executable, environment("XDG_DATA_HOME"), environment("HOME"));
+  std::error_code error;
+  std::filesystem::create_directories(folders.user, error);
+  if (!error) return folders;
+  return std::string(program) + ": cannot make the game directory " + Quoted(folders.user.native()) + ": " +
+         error.message() + "\n";
+}
+
+std::variant<RunStart, int> StartRun(std::string_view program, std::span<const std::string_view> arguments,
+                                     const std::filesystem::path& executable, const Environment& environment) {
+  OptionsRead read = ReadOptions(program, arguments, environment);
+  if (read.exitCode) {
+    std::fputs(read.message.c_str(), *read.exitCode == 0 ? stdout : stderr);
+    return *read.exitCode;
+  }
+  auto folders = MakeGameFolders(program, read.options, executable, environment);
+  if (const auto* error = std::get_if<std::string>(&folders)) {
+    std::fputs(error->c_str(), stderr);
+    return HostFiles::kWriteFailed;
+  }
+  return RunStart{.options = std::move(read.options), .folders = std::get<GameFolders>(std::move(folders))};
+}
+
+}  // namespace host
