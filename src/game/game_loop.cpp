@@ -15,7 +15,6 @@
 #include "game/maze.h"
 #include "game/player.h"
 #include "game/start_tune.h"
-#include "game/status_display.h"
 #include "services/joystick.h"
 #include "services/timer.h"
 #include "sound/voices.h"
