@@ -18,15 +18,13 @@ ALLOWED = {
     "pc": set(),
     "host": {"pc"},
     "services": {"pc"},
-    "video": {"pc", "services", "game"},
-    "sound": {"pc", "services", "video", "game"},
-    "game": {"pc", "services", "video", "sound"},
-    "shell": {"pc", "services", "video", "sound", "game"},
-    "editions": {"pc", "services", "video", "sound", "game", "shell", "host"},
+    "state": {"pc"},
+    "video": {"pc", "services", "state"},
+    "sound": {"pc", "services", "state", "video"},
+    "game": {"pc", "services", "state", "video", "sound"},
+    "shell": {"pc", "services", "state", "video", "sound", "game"},
+    "editions": {"pc", "services", "state", "video", "sound", "game", "shell", "host"},
 }
-
-# The one module of the game folder that the layers below the game may use: the play state they all share.
-SHARED_GAME_STATE = "game/game_state"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
@@ -59,8 +57,6 @@ def read_graph(src: pathlib.Path):
                 problems.append(f"{name}: the folder {folder} has no place in the layers")
             elif target_folder not in allowed:
                 problems.append(f"{name} includes {included}: {folder} may not include {target_folder}")
-            elif target_folder == "game" and folder in ("video", "sound") and target != SHARED_GAME_STATE:
-                problems.append(f"{name} includes {included}: below the game only {SHARED_GAME_STATE}.h is shared")
     return graph, problems
 
 

@@ -5,7 +5,6 @@
 
 #include "game/bonus_item.h"
 #include "game/frames.h"
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/level_start.h"
 #include "game/level_table.h"
@@ -13,6 +12,7 @@
 #include "game/status_display.h"
 #include "services/timer.h"
 #include "sound/voices.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/picture.h"
 #include "video/screen.h"

@@ -4,10 +4,10 @@
 
 #include "game/frames.h"
 #include "game/game_keys.h"
-#include "game/game_state.h"
 #include "game/level_table.h"
 #include "services/timer.h"
 #include "sound/voices.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/screen_parts.h"
 #include "video/screen.h"

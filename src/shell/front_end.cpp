@@ -5,7 +5,6 @@
 
 #include "game/game_keys.h"
 #include "game/game_loop.h"
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "game/status_display.h"
@@ -17,6 +16,7 @@
 #include "shell/joystick_calibration.h"
 #include "sound/sound_toggle.h"
 #include "sound/voices.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
 #include "video/picture.h"

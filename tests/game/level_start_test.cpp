@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game_state.h"
 #include "game/maze.h"
 #include "game/player.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "video/screen.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
 #include "game/player.h"
 #include "sound/devices/voice_driver.h"
 #include "sound/voices.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "video/data_files.h"
 #include "video/screen.h"

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "game/game_state.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
 #include "services/timer.h"
 #include "shell/high_scores.h"
 #include "pc/devices/game_port.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "support/machine_fixture.h"
 #include "video/adapter.h"

@@ -6,7 +6,6 @@
 
 #include "game/bonus_item.h"
 #include "game/game_loop.h"
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/level_start.h"
 #include "game/level_table.h"
@@ -17,6 +16,7 @@
 #include "services/timer.h"
 #include "shell/high_scores.h"
 #include "sound/voices.h"
+#include "state/game_state.h"
 #include "support/edition.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/game_state.h"
 #include "game/start_tune.h"
 #include "pc/bus.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
 #include "services/timer.h"
 #include "sound/voices.h"
+#include "state/game_state.h"
 #include "support/machine_fixture.h"
 #include "support/tone_meter.h"
 
