@@ -11,7 +11,7 @@
 #include "game/player.h"
 #include "game/status_display.h"
 #include "services/timer.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 #include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/picture.h"

@@ -6,7 +6,7 @@
 #include "game/game_keys.h"
 #include "game/level_table.h"
 #include "services/timer.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 #include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/screen_parts.h"

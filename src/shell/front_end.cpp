@@ -14,8 +14,8 @@
 #include "services/timer.h"
 #include "shell/high_scores.h"
 #include "shell/joystick_calibration.h"
+#include "sound/sound_backend.h"
 #include "sound/sound_toggle.h"
-#include "sound/voices.h"
 #include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
@@ -24,6 +24,7 @@
 #include "video/screen.h"
 #include "video/sprites.h"
 #include "video/text.h"
+#include "video/video_backend.h"
 
 namespace {
 

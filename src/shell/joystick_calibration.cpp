@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/actors.h"
+#include "services/edition_constants.h"
 #include "services/joystick.h"
 #include "services/keyboard.h"
 #include "state/game_state.h"

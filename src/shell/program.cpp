@@ -14,7 +14,7 @@
 #include "services/timer.h"
 #include "shell/high_scores.h"
 #include "shell/text_viewer.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 #include "state/game_state.h"
 #include "video/data_files.h"
 

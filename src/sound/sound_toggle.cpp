@@ -1,6 +1,6 @@
 #include "sound/sound_toggle.h"
 
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 #include "state/game_state.h"
 #include "video/screen_parts.h"
 

@@ -12,7 +12,7 @@
 #include "game/maze.h"
 #include "pc/machine.h"
 #include "sound/devices/voice_driver.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 #include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "video/picture.h"

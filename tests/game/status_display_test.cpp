@@ -8,7 +8,7 @@
 
 #include "game/player.h"
 #include "sound/devices/voice_driver.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 #include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "video/data_files.h"

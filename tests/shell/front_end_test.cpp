@@ -16,7 +16,7 @@
 #include "video/adapter.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
-#include "video/textmode/display_setup.h"
+#include "video/video_backend.h"
 
 namespace test {
 namespace {

@@ -15,13 +15,14 @@
 #include "services/joystick.h"
 #include "services/timer.h"
 #include "shell/high_scores.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 #include "state/game_state.h"
 #include "support/edition.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
 #include "video/screen.h"
 #include "video/sprites.h"
+#include "video/video_backend.h"
 
 namespace test {
 namespace {

@@ -12,6 +12,7 @@
 #include "video/adapter.h"
 #include "video/display_mode.h"
 #include "video/picture.h"
+#include "video/video_backend.h"
 
 namespace test {
 namespace {

@@ -9,6 +9,7 @@
 #include "video/display_mode.h"
 #include "video/picture.h"
 #include "video/screen.h"
+#include "video/video_backend.h"
 
 namespace {
 

@@ -26,6 +26,3 @@ void BlankDisplay();
 void UnblankDisplay();
 void SetCharHeight(uint8_t maximumScanLine);
 void UseIntensityBackground();
-
-// The general edition's video start-up: every adapter but the monochrome one.
-void InitVideo();
