@@ -1,4 +1,6 @@
-#include "video/textmode/display_setup.h"
+// The general edition's video start-up and display set-up.
+
+#include "video/video_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include "video/adapter.h"
 #include "video/display_mode.h"
 #include "video/picture.h"
-#include "video/video_backend.h"
 
 namespace test {
 namespace {
