@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "editions/zuba_program.h"
-#include "game/game_state.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
+#include "state/game_state.h"
 
 namespace {
 

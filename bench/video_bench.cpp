@@ -8,11 +8,10 @@
 
 #include "pc/machine.h"
 #include "pc/runtime.h"
-#include "video/display_mode.h"
 #include "video/picture.h"
 #include "video/screen.h"
 #include "video/sprites.h"
-#include "video/textmode/display_setup.h"
+#include "video/video_backend.h"
 
 namespace {
 

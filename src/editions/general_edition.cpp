@@ -1,9 +1,8 @@
 // The general edition's side of the seams that the shared code leaves to each edition, besides its screen and
 // sound back-ends.
 
-#include "game/game_loop.h"
-#include "services/joystick.h"
-#include "video/data_files.h"
+#include "services/edition_constants.h"
+#include "video/video_backend.h"
 
 const uint16_t ENERGIZER_BLINK_PHASE = 3;
 // The data files are used as they are read.

@@ -4,8 +4,8 @@
 #include "services/timer.h"
 #include "shell/front_end.h"
 #include "shell/program.h"
-#include "sound/devices/sound_selection.h"
-#include "video/textmode/display_setup.h"
+#include "sound/sound_backend.h"
+#include "video/video_backend.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "services/timer.h"
 #include "shell/front_end.h"
 #include "shell/program.h"
-#include "sound/tandy/tandy_sound.h"
-#include "video/tandy/display_setup.h"
+#include "sound/sound_backend.h"
+#include "video/video_backend.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "game/bonus_item.h"
 
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/level_table.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/picture.h"
 #include "video/screen.h"

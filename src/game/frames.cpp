@@ -1,7 +1,7 @@
 #include "game/frames.h"
 
-#include "game/game_state.h"
 #include "services/timer.h"
+#include "state/game_state.h"
 
 void WaitFrames(uint16_t n) {
   TickCount = 0;

@@ -1,12 +1,12 @@
 #include "game/game_keys.h"
 
 #include "game/actors.h"
-#include "game/game_state.h"
 #include "pc/program_load.h"
 #include "services/keyboard.h"
 #include "services/timer.h"
+#include "sound/sound_backend.h"
 #include "sound/sound_toggle.h"
-#include "sound/voices.h"
+#include "state/game_state.h"
 #include "video/screen.h"
 #include "video/sprites.h"
 

@@ -10,9 +10,6 @@
 inline constexpr std::array<uint16_t, 24> SIREN_TABLE{440, 466, 494, 523, 554, 587, 622, 659, 698, 740, 784, 831,
                                                       880, 831, 784, 740, 698, 659, 622, 587, 554, 523, 494, 466};
 
-// The phase whose frame blinks the energizers, 2 (right after the game step) or 3: each edition binds its own.
-extern const uint16_t ENERGIZER_BLINK_PHASE;
-
 // Whoever keeps the table of scores: told when a game is over, with its score in the game state.
 using ScoreKeeper = std::function<void()>;
 

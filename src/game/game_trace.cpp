@@ -3,10 +3,10 @@
 #include <string>
 
 #include "game/bonus_item.h"
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/player.h"
 #include "pc/machine.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "game/game_state.h"
 #include "game/level_table.h"
 #include "game/maze.h"
 #include "pc/program_load.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/maze.h"
 
-#include "game/game_state.h"
 #include "pc/program_load.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/picture.h"
 #include "video/screen.h"

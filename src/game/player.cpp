@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/level_table.h"
 #include "game/maze.h"
 #include "game/status_display.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/picture.h"
 

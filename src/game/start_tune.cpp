@@ -2,9 +2,9 @@
 
 #include "game/frames.h"
 #include "game/game_keys.h"
-#include "game/game_state.h"
 #include "services/timer.h"
 #include "sound/tune_player.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -4,16 +4,13 @@
 
 #include "game/frames.h"
 #include "game/game_keys.h"
-#include "game/game_state.h"
-#include "game/level_start.h"
 #include "game/level_table.h"
-#include "game/maze.h"
 #include "services/timer.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/screen_parts.h"
 #include "video/screen.h"
-#include "video/sprites.h"
 #include "video/text.h"
 
 namespace {
@@ -50,10 +47,7 @@ void DrawLives() {
   FillBox(x, 94, 26, 99, 0);
 }
 
-void DrawPlayfield() {
-  ResetActors();
-  BuildMazeGrid();
-  DrawMaze();
+void DrawStatus() {
   DrawText(104, 12, "HIGH SCORE", 7, gameFont);
   DrawText(104, 30, "YOUR SCORE", 7, gameFont);
   DrawNumberPadded(108, 36, gameState.score, SCORE_COLOUR, gameFont);
@@ -69,7 +63,6 @@ void DrawPlayfield() {
   }
   DrawLives();
   DrawSoundLabel();
-  UpdateSprites();
 }
 
 void ShowPoints(int16_t x, int16_t y, int16_t points) {

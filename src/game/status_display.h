@@ -9,8 +9,9 @@
 void AddScore(int32_t points);
 // The spare lives at the bottom left, one picture for each life after the one in play.
 void DrawLives();
-// The whole play field at a level start: actors to their starts, a fresh maze, the status.
-void DrawPlayfield();
+// Everything around the maze at a level start: the scores with their headings, the level icons, the spare lives
+// and the sound's label.
+void DrawStatus();
 // Adds the points and shows them for a moment at (x, y), with their sound; play stands still meanwhile.
 void ShowPoints(int16_t x, int16_t y, int16_t points);
 void PointsSound();

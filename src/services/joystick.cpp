@@ -2,6 +2,7 @@
 
 #include "pc/machine.h"
 #include "pc/program_load.h"
+#include "services/edition_constants.h"
 
 namespace {
 

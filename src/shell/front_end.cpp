@@ -5,7 +5,6 @@
 
 #include "game/game_keys.h"
 #include "game/game_loop.h"
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "game/status_display.h"
@@ -15,8 +14,9 @@
 #include "services/timer.h"
 #include "shell/high_scores.h"
 #include "shell/joystick_calibration.h"
+#include "sound/sound_backend.h"
 #include "sound/sound_toggle.h"
-#include "sound/voices.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
 #include "video/picture.h"
@@ -24,6 +24,7 @@
 #include "video/screen.h"
 #include "video/sprites.h"
 #include "video/text.h"
+#include "video/video_backend.h"
 
 namespace {
 

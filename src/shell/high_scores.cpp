@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "game/frames.h"
-#include "game/game_state.h"
 #include "pc/file.h"
 #include "pc/program_load.h"
 #include "pc/runtime.h"
 #include "services/keyboard.h"
 #include "services/switches.h"
 #include "services/timer.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
 #include "video/screen.h"

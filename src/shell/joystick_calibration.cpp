@@ -4,9 +4,10 @@
 #include <string>
 
 #include "game/actors.h"
-#include "game/game_state.h"
+#include "services/edition_constants.h"
 #include "services/joystick.h"
 #include "services/keyboard.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
 #include "video/screen.h"

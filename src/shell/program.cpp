@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/bonus_item.h"
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "game/player.h"
@@ -15,7 +14,8 @@
 #include "services/timer.h"
 #include "shell/high_scores.h"
 #include "shell/text_viewer.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 
 namespace {

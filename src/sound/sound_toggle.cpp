@@ -1,7 +1,7 @@
 #include "sound/sound_toggle.h"
 
-#include "game/game_state.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
+#include "state/game_state.h"
 #include "video/screen_parts.h"
 
 void ToggleSoundOnKey(uint8_t key) {

@@ -1,6 +1,6 @@
 #include "sound/tune_player.h"
 
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "pc/file.h"
 #include "pc/program_load.h"
 #include "pc/runtime.h"
+#include "video/video_backend.h"
 
 DataFile mapFile;
 DataFile tilesFile;

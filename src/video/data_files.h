@@ -13,11 +13,8 @@ struct DataFile {
   std::span<uint8_t> data;
 };
 
-// What an edition does with a data file once it is read: each edition binds its own, or none.
-using DataFileStep = void (*)(DataFile& file);
-extern const DataFileStep DATA_FILE_LOAD_STEP;
-
-// Reads `name` (its first 8 characters) + ".DAT" whole into a new heap block, then takes the edition's step.
+// Reads `name` (its first 8 characters) + ".DAT" whole into a new heap block, then takes the edition's step
+// (DATA_FILE_LOAD_STEP, video_backend.h).
 void LoadDataFile(std::string_view name, DataFile& file);
 void FreeDataFile(DataFile& file);
 

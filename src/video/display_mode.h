@@ -11,8 +11,7 @@ extern bool graphicsActive;
 uint8_t GetBiosMode();
 void SetBiosMode(uint8_t mode);
 
-// Each edition's screen back-end has its own.
-void EnterGraphics();
+// Leaves the picture mode that EnterGraphics (video_backend.h) entered.
 void LeaveGraphics();
 
 void InstallVideoExitHandler();

@@ -1,9 +1,9 @@
 // The drawing on the screen itself, the same in both editions: what differs, where the picture's bytes live in
-// display memory and which nibble is the left pixel, is the edition's screen back-end (screen_memory.h).
+// display memory and which nibble is the left pixel, is the edition's screen back-end (video_backend.h).
 
 #include "video/screen.h"
 
-#include "video/screen_memory.h"
+#include "video/video_backend.h"
 
 namespace {
 

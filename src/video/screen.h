@@ -6,7 +6,7 @@
 #include "video/picture.h"
 
 // What draws on the screen itself, in both editions alike, on the display memory of the edition's screen
-// back-end (screen_memory.h). Coordinates are pixels of the 160 by 100 picture; nothing is clipped.
+// back-end (video_backend.h). Coordinates are pixels of the 160 by 100 picture; nothing is clipped.
 
 void PutPixel(uint8_t x, uint8_t y, uint8_t colour);
 void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour);  // corners included

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/picture.h"
 #include "video/screen.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "game/player.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "video/sprites.h"
 

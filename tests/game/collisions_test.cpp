@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "game/bonus_item.h"
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "game/player.h"
 #include "sound/devices/voice_driver.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "video/sprites.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game/frames.h"
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "game/player.h"
@@ -17,6 +16,7 @@
 #include "pc/devices/game_port.h"
 #include "services/keyboard.h"
 #include "sound/devices/voice_driver.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "support/stick_counts.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
 #include "game/maze.h"
 #include "game/player.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 
 namespace test {

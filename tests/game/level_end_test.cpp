@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
 #include "game/ghosts.h"
 #include "game/maze.h"
 #include "game/player.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 
 namespace test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
 #include "game/player.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "video/data_files.h"
 #include "video/picture.h"

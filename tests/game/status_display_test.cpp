@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
-#include "game/maze.h"
 #include "game/player.h"
 #include "sound/devices/voice_driver.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "video/data_files.h"
 #include "video/screen.h"
@@ -19,17 +18,7 @@
 namespace test {
 namespace {
 
-class StatusDisplayTest : public GameTest {
- protected:
-  // The pixels of the screen's rectangle (corners included), row after row.
-  std::vector<uint8_t> Pixels(int x1, int y1, int x2, int y2) {
-    std::vector<uint8_t> pixels;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) pixels.push_back(Pixel(x, y));
-    }
-    return pixels;
-  }
-};
+class StatusDisplayTest : public GameTest {};
 
 // The eight digits of the score and of the high score.
 constexpr int DIGITS_LEFT = 108, DIGITS_RIGHT = 139, SCORE_Y = 36, HIGH_SCORE_Y = 18;
@@ -260,32 +249,6 @@ TEST_P(StatusPauseKeyTest, KeysDuringThePointsDisplay) {
 INSTANTIATE_TEST_SUITE_P(Sound, StatusPauseKeyTest,
                          ::testing::Values(PauseKeyCase{"On", true}, PauseKeyCase{"Off", false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(StatusDisplayTest, ALevelStartDrawsTheWholePlayFieldAfresh) {
-  ASSERT_EQ(PlayLevel(1, [&] {
-              Cell(10, 23) = EMPTY;
-              PutPlayer(66, 86, UP, UP);
-              gameState.score = 1230;
-              gameState.highScore = 80000;
-              gameState.lives = 2;
-              FillBox(0, 0, 159, 99, 0);
-              DrawPlayfield();
-              EXPECT_EQ(Cell(10, 23), DOT) << "all the dots are back";
-              EXPECT_EQ(player.sprite->x, 40);
-              EXPECT_EQ(player.sprite->y, 68);
-              EXPECT_TRUE(Lit(104, 12, 140, 16)) << "HIGH SCORE";
-              EXPECT_TRUE(Lit(104, 30, 140, 34)) << "YOUR SCORE";
-              EXPECT_TRUE(Lit(DIGITS_LEFT, SCORE_Y, DIGITS_RIGHT, SCORE_Y + 4));
-              EXPECT_TRUE(Lit(DIGITS_LEFT, HIGH_SCORE_Y, DIGITS_RIGHT, HIGH_SCORE_Y + 4));
-              EXPECT_NE(Pixels(DIGITS_LEFT, SCORE_Y, DIGITS_RIGHT, SCORE_Y + 4),
-                        Pixels(DIGITS_LEFT, HIGH_SCORE_Y, DIGITS_RIGHT, HIGH_SCORE_Y + 4));
-              EXPECT_TRUE(Lit(2, 94, 6, 98)) << "one spare life";
-              EXPECT_FALSE(Lit(8, 94, 26, 99));
-              EXPECT_TRUE(Lit(78, 94, 82, 98)) << "the level's item";
-              EXPECT_EQ(Pixel(44, 69), 14) << "the player at its start";
-            }),
-            0);
-}
 
 }  // namespace
 }  // namespace test

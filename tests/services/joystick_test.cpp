@@ -8,6 +8,7 @@
 #include "pc/bus.h"
 #include "pc/devices/game_port.h"
 #include "pc/machine.h"
+#include "services/edition_constants.h"
 #include "services/timer.h"
 #include "support/machine_fixture.h"
 

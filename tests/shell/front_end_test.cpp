@@ -5,18 +5,18 @@
 #include <filesystem>
 #include <optional>
 
-#include "game/game_state.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
 #include "services/timer.h"
 #include "shell/high_scores.h"
 #include "pc/devices/game_port.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "support/machine_fixture.h"
 #include "video/adapter.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
-#include "video/textmode/display_setup.h"
+#include "video/video_backend.h"
 
 namespace test {
 namespace {

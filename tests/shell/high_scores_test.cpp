@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "game/game_state.h"
 #include "pc/runtime.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "support/machine_fixture.h"
 

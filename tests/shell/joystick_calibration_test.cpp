@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "game/actors.h"
-#include "game/game_state.h"
 #include "pc/devices/game_port.h"
 #include "pc/machine.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "support/stick_counts.h"
 #include "video/screen.h"

@@ -11,6 +11,7 @@
 #include "pc/machine.h"
 #include "pc/runtime.h"
 #include "sound/devices/voice_driver.h"
+#include "sound/sound_backend.h"
 #include "support/machine_fixture.h"
 
 namespace test {

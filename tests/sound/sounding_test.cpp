@@ -12,7 +12,7 @@
 #include "pc/machine.h"
 #include "sound/devices/cms_driver.h"
 #include "sound/devices/sound_device.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 #include "support/game_fixture.h"
 #include "support/tone_meter.h"
 

@@ -10,7 +10,7 @@
 #include "pc/machine.h"
 #include "sound/devices/cms_driver.h"
 #include "sound/devices/voice_driver.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 #include "support/machine_fixture.h"
 
 namespace test {

@@ -6,22 +6,23 @@
 
 #include "game/bonus_item.h"
 #include "game/game_loop.h"
-#include "game/game_state.h"
 #include "game/ghosts.h"
+#include "game/level_start.h"
 #include "game/level_table.h"
 #include "game/maze.h"
 #include "game/player.h"
-#include "game/status_display.h"
 #include "pc/runtime.h"
 #include "services/joystick.h"
 #include "services/timer.h"
 #include "shell/high_scores.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
+#include "state/game_state.h"
 #include "support/edition.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
 #include "video/screen.h"
 #include "video/sprites.h"
+#include "video/video_backend.h"
 
 namespace test {
 namespace {
@@ -151,6 +152,14 @@ bool GameTest::Lit(int x1, int y1, int x2, int y2) {
     }
   }
   return false;
+}
+
+std::vector<uint8_t> GameTest::Pixels(int x1, int y1, int x2, int y2) {
+  std::vector<uint8_t> pixels;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) pixels.push_back(Pixel(x, y));
+  }
+  return pixels;
 }
 
 uint8_t& GameTest::Cell(int column, int row) { return MazeGrid[static_cast<size_t>(row * MAZE_COLUMNS + column)]; }

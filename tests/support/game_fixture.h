@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "game/direction.h"
 #include "game/ghosts.h"
@@ -56,6 +57,8 @@ class GameTest : public MachineTest {
   // Whether the screen shows `colour` anywhere in the rectangle (corners included), and anything but black.
   bool Shows(int x1, int y1, int x2, int y2, uint8_t colour);
   bool Lit(int x1, int y1, int x2, int y2);
+  // The pixels of the screen's rectangle (corners included), row after row.
+  std::vector<uint8_t> Pixels(int x1, int y1, int x2, int y2);
 
   // Emulated microseconds since the machine started.
   uint64_t Now() { return machine().clock().Now(); }

@@ -2,7 +2,7 @@
 // mode, the low one for even x.
 
 #include "support/edition.h"
-#include "video/textmode/display_setup.h"
+#include "video/video_backend.h"
 
 namespace test {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/edition.h"
-#include "video/tandy/display_setup.h"
+#include "video/video_backend.h"
 
 namespace test {
 

@@ -1,6 +1,6 @@
 // The Tandy edition's video start-up and display set-up, and its step after loading a data file.
 
-#include "video/tandy/display_setup.h"
+#include "video/video_backend.h"
 
 #include <gtest/gtest.h>
 

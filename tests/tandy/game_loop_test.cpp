@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 
 namespace test {

@@ -4,6 +4,7 @@
 
 #include "pc/devices/game_port.h"
 #include "pc/machine.h"
+#include "services/edition_constants.h"
 #include "services/joystick.h"
 #include "support/machine_fixture.h"
 

@@ -1,6 +1,6 @@
 // The Tandy edition's sound, through the bus: the three tone channels of the chip at port C0h.
 
-#include "sound/tandy/tandy_sound.h"
+#include "sound/sound_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "game/game_state.h"
 #include "game/start_tune.h"
 #include "pc/bus.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
 #include "services/timer.h"
-#include "sound/voices.h"
+#include "state/game_state.h"
 #include "support/machine_fixture.h"
 #include "support/tone_meter.h"
 

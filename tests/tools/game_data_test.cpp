@@ -26,7 +26,7 @@
 #include "video/screen.h"
 #include "video/sprites.h"
 #include "video/text.h"
-#include "video/textmode/display_setup.h"
+#include "video/video_backend.h"
 
 namespace test {
 namespace {

@@ -1,4 +1,6 @@
-#include "video/textmode/display_setup.h"
+// The general edition's video start-up and display set-up.
+
+#include "video/video_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -22,12 +22,12 @@
 
 #include "editions/zuba_program.h"
 #include "game/actors.h"
-#include "game/game_state.h"
 #include "game/maze.h"
 #include "host/key_codes.h"
 #include "pc/machine.h"
 #include "pc/program_load.h"
 #include "pc/runtime.h"
+#include "state/game_state.h"
 
 namespace {
 

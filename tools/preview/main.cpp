@@ -26,7 +26,7 @@
 #include "video/picture.h"
 #include "video/screen.h"
 #include "video/text.h"
-#include "video/textmode/display_setup.h"
+#include "video/video_backend.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "sound/devices/cms_driver.h"
 #include "sound/devices/tandy_driver.h"
 #include "sound/devices/voice_driver.h"
+#include "sound/sound_backend.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ std::string PortText(std::string_view lead, uint16_t port) { return std::string(
 
 }  // namespace
 
+// The device and its port, the report on the console, the exit procedure.
 void InitSound() {
   if (!ParseSoundSwitches()) {
     pc::WriteLn("Autodetecting Sound");

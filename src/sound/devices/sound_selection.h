@@ -27,8 +27,6 @@ inline constexpr std::array<SoundDeviceRecord, 7> SOUND_DEVICES{{
     {"mt32", "Roland MT32/SC100", 0x300, 5, 0x10, 0x330},
 }};
 
-// The sound module's start: the device and its port, the report on the console, the exit procedure.
-void InitSound();
 // True when a switch chose the device.
 bool ParseSoundSwitches();
 void ShowSoundCard();

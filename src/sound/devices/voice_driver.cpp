@@ -8,7 +8,7 @@
 #include "sound/devices/cms_driver.h"
 #include "sound/devices/speaker_driver.h"
 #include "sound/devices/tandy_driver.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 
 uint16_t soundDevice = 0;
 uint16_t soundPort = 0;

@@ -1,9 +1,10 @@
-#include "sound/tandy/tandy_sound.h"
+// The Tandy edition's sound: the three tone channels of the Tandy 1000 and PCjr sound chip, and nothing else.
+// All three voices sound at once, so priorities mean nothing here.
 
 #include "pc/program_load.h"
 #include "pc/runtime.h"
 #include "sound/devices/tandy_driver.h"
-#include "sound/voices.h"
+#include "sound/sound_backend.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void SoundExitHandler() {
 
 }  // namespace
 
+// Refuses a machine without the chip.
 void InitSound() {
   soundStarted = false;
   if (!DetectTandySound()) {

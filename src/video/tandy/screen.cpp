@@ -4,7 +4,7 @@
 // byte is its high nibble.
 
 #include "pc/machine.h"
-#include "video/screen_memory.h"
+#include "video/video_backend.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
-#include "video/textmode/display_setup.h"
+// The general edition's display set-up: the 80-column colour text mode reprogrammed to 100 rows of half-block
+// cells, blinking off so that all 16 colours can be backgrounds.
 
 #include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
 
 #include "pc/machine.h"
 #include "pc/registers.h"
@@ -9,6 +13,7 @@
 #include "video/display_mode.h"
 #include "video/picture.h"
 #include "video/screen.h"
+#include "video/video_backend.h"
 
 namespace {
 
@@ -29,6 +34,19 @@ constexpr std::array<uint8_t, 25> VGA_CRTC_RUN{0x5F, 0x4F, 0x50, 0x82, 0x55, 0x8
 // Every adapter but the monochrome one draws the general edition's picture.
 constexpr std::array<bool, 8> ACCEPTED{false, true, true, true, true, true, true, true};
 
+// A display port and register writes, each one 16-bit output of index (low byte) and value (high byte).
+struct RegisterTable {
+  uint16_t port;
+  std::span<const std::pair<uint8_t, uint8_t>> pairs;  // (index, value), in order
+  std::span<const uint8_t> run;                        // or values for the registers from index 0 upwards
+};
+
+const RegisterTable crtc100RowPairs{CRTC_PORT, CRTC_100_ROW_PAIRS, {}};
+const RegisterTable egaSequencerRun{SEQUENCER_PORT, {}, EGA_SEQUENCER_RUN};
+const RegisterTable egaCrtcRun{CRTC_PORT, {}, EGA_CRTC_RUN};
+const RegisterTable vgaSequencerRun{SEQUENCER_PORT, {}, VGA_SEQUENCER_RUN};
+const RegisterTable vgaCrtcRun{CRTC_PORT, {}, VGA_CRTC_RUN};
+
 void VideoBios(uint16_t ax, uint16_t bx) {
   pc::Registers r;
   r.ax = ax;
@@ -44,44 +62,6 @@ void SetNmiMaskBit(bool set) {
   const uint8_t value = pc::In(NMI_MASK_PORT);
   pc::Out(NMI_MASK_PORT, set ? static_cast<uint8_t>(value | 0x80) : static_cast<uint8_t>(value & 0x7F));
 }
-
-// EGA and VGA: the safe way keeps the BIOS's scan-line timing and only makes the rows `safeHeight` + 1 lines
-// high; the other loads the small font and the 100-row register runs.
-void ProgramEgaOrVga(bool safe, uint8_t safeHeight, const RegisterTable& sequencerRun, const RegisterTable& crtcRun) {
-  if (safe) {
-    SetCharHeight(safeHeight);
-  } else {
-    LoadRom8x8Font();
-  }
-  UseIntensityBackground();
-  SetPaletteRegister6ToBrown();
-  if (!safe) {
-    WriteRunTable(sequencerRun);
-    WriteRunTable(crtcRun);
-  }
-}
-
-void ProgramAdapter(bool safe) {
-  switch (adapter) {
-    case ADAPTER_EGA:
-      ProgramEgaOrVga(safe, 2, egaSequencerRun, egaCrtcRun);
-      break;
-    case ADAPTER_VGA:
-      ProgramEgaOrVga(safe, 3, vgaSequencerRun, vgaCrtcRun);
-      break;
-    default:
-      WritePairTable(crtc100RowPairs);
-      break;
-  }
-}
-
-}  // namespace
-
-const RegisterTable crtc100RowPairs{CRTC_PORT, CRTC_100_ROW_PAIRS, {}};
-const RegisterTable egaSequencerRun{SEQUENCER_PORT, {}, EGA_SEQUENCER_RUN};
-const RegisterTable egaCrtcRun{CRTC_PORT, {}, EGA_CRTC_RUN};
-const RegisterTable vgaSequencerRun{SEQUENCER_PORT, {}, VGA_SEQUENCER_RUN};
-const RegisterTable vgaCrtcRun{CRTC_PORT, {}, VGA_CRTC_RUN};
 
 void WritePairTable(const RegisterTable& table) {
   for (const auto& [index, value] : table.pairs) pc::OutWord(table.port, static_cast<uint16_t>(value << 8 | index));
@@ -119,6 +99,38 @@ void UnblankDisplay() {
 void SetCharHeight(uint8_t maximumScanLine) { pc::OutWord(CRTC_PORT, static_cast<uint16_t>(maximumScanLine << 8 | 9)); }
 
 void UseIntensityBackground() { VideoBios(0x1003, 0x0000); }
+
+// EGA and VGA: the safe way keeps the BIOS's scan-line timing and only makes the rows `safeHeight` + 1 lines
+// high; the other loads the small font and the 100-row register runs.
+void ProgramEgaOrVga(bool safe, uint8_t safeHeight, const RegisterTable& sequencerRun, const RegisterTable& crtcRun) {
+  if (safe) {
+    SetCharHeight(safeHeight);
+  } else {
+    LoadRom8x8Font();
+  }
+  UseIntensityBackground();
+  SetPaletteRegister6ToBrown();
+  if (!safe) {
+    WriteRunTable(sequencerRun);
+    WriteRunTable(crtcRun);
+  }
+}
+
+void ProgramAdapter(bool safe) {
+  switch (adapter) {
+    case ADAPTER_EGA:
+      ProgramEgaOrVga(safe, 2, egaSequencerRun, egaCrtcRun);
+      break;
+    case ADAPTER_VGA:
+      ProgramEgaOrVga(safe, 3, vgaSequencerRun, vgaCrtcRun);
+      break;
+    default:
+      WritePairTable(crtc100RowPairs);
+      break;
+  }
+}
+
+}  // namespace
 
 void EnterGraphics() {
   savedBiosMode = GetBiosMode();

@@ -3,7 +3,7 @@
 // in the low nibble, the cell's left half as the foreground).
 
 #include "pc/machine.h"
-#include "video/screen_memory.h"
+#include "video/video_backend.h"
 
 namespace {
 
