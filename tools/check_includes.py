@@ -3,7 +3,8 @@
 another round a circle.
 
 A module is a file pair, x.h with x.cpp. The check fails, naming what it found, when
-- a module of one layer includes a header of a layer that is above it (the table below), or
+- a module of one layer includes a header of a layer that is above it (the table below),
+- a header of SDL, X11 or libpng is included outside the one layer that may use that library, or
 - modules include one another round a circle of any length: a includes b, b includes c, ..., and the last one a.
 
 Usage: tools/check_includes.py [SRC_DIR]   (default: the src folder beside this tools folder)
@@ -18,10 +19,16 @@ import sys
 # own beside it. The game's layers sit on the services and the virtual PC, the play state that the video, the sound
 # and the game share below them; the host meets only the virtual PC; the editions bind everything together. The
 # shared video and sound code meets each edition's back-ends only through the seams that it declares for them, so
-# it includes no back-end; each edition's back-ends are layers above it.
+# it includes no back-end; each edition's back-ends are layers above it. The host core is the layer every host
+# stands on; the hosts stand beside each other, and the native run, which chooses among them, above them all.
 ALLOWED = {
     "pc": set(),
     "host": {"pc"},
+    "host/headless": {"pc", "host"},
+    "host/png": {"pc", "host"},
+    "host/terminal": {"pc", "host"},
+    "host/sdl": {"pc", "host", "host/png"},
+    "host/native": {"pc", "host", "host/headless", "host/png", "host/terminal", "host/sdl"},
     "services": {"pc"},
     "state": {"pc"},
     "video": {"pc", "services", "state"},
@@ -33,10 +40,18 @@ ALLOWED = {
     "game": {"pc", "services", "state", "video", "sound"},
     "shell": {"pc", "services", "state", "video", "sound", "game"},
     "editions": {"pc", "services", "state", "video", "video/textmode", "video/tandy", "sound", "sound/devices",
-                 "sound/tandy", "game", "shell", "host"},
+                 "sound/tandy", "game", "shell", "host", "host/native"},
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+# The libraries that only one layer may use, by the headers they are included by: any other host stands on the
+# host core without them.
+LIBRARIES = [
+    (re.compile(r"SDL[^/]*\.h"), "SDL", "host/sdl"),
+    (re.compile(r"X11/.*"), "X11", "host/sdl"),
+    (re.compile(r"png\.h"), "libpng", "host/png"),
+]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.MULTILINE)
 
 
 def module_of(path: str) -> str:
@@ -67,7 +82,11 @@ def read_graph(src: pathlib.Path):
             problems.append(f"{name}: its folder has no place in the layers")
         for included in INCLUDE.findall(file.read_text(encoding="utf-8")):
             if not (src / included).is_file():
-                continue  # a header of a library, found on the library's include path
+                # A header of a library, found on the library's include path.
+                for header, library, user in LIBRARIES:
+                    if header.fullmatch(included) and layer != user:
+                        problems.append(f"{name} includes {included}: only {user} may include {library}")
+                continue
             target = module_of(included)
             if target != module:
                 graph[module].add(target)
