@@ -11,12 +11,20 @@ std::vector<std::function<void()>>& Restores() {
   return restores;
 }
 
+bool loadNotRun = false;
+
 }  // namespace
 
 void AtProgramLoad(std::function<void()> restore) { Restores().push_back(std::move(restore)); }
 
 void LoadProgram() {
   for (const std::function<void()>& restore : Restores()) restore();
+  loadNotRun = true;
+}
+
+void LoadForRun() {
+  if (!loadNotRun) LoadProgram();
+  loadNotRun = false;
 }
 
 }  // namespace pc

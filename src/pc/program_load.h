@@ -9,7 +9,12 @@
 namespace pc {
 
 void AtProgramLoad(std::function<void()> restore);
+// A load that has not run yet is what the next run starts from, so whoever loads the program may set some of its
+// variables up before running it, as a debugger does with a program that DOS loaded without starting it.
 void LoadProgram();
+// For the start of a run: loads the program again unless the last load has not run yet, and counts that load as
+// run. So no run starts from what an earlier run left behind.
+void LoadForRun();
 
 // Names a module's variables for the load. Define it after them, in the file that defines them, so that it
 // sees their start values.

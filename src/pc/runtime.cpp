@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/program_load.h"
 
 namespace pc {
 namespace {
@@ -80,6 +81,7 @@ std::string ErrorAddress(const std::source_location& where) {
 }
 
 int RunProgram(const std::function<void()>& body) {
+  LoadForRun();
   exitProc = nullptr;
   exitCode = 0;
   errorAt.reset();

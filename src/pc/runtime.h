@@ -32,7 +32,8 @@ struct ProgramEnd {
 };
 
 // Runs `body` as the program on the current machine and ends it: the exit chain runs, then a run-time error
-// is reported as "Runtime error N at SSSS:OOOO.". Returns the exit code.
+// is reported as "Runtime error N at SSSS:OOOO.". Returns the exit code. The run starts from a fresh load of the
+// program: the caller's own while it has not run yet, else one of its own.
 int RunProgram(const std::function<void()>& body);
 
 // The segment:offset-style name of a place in the program; the same place gives the same name in every run.

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr size_t NAME_MAX = 20;
+constexpr size_t SECTION_NAME_MAX = 20;
 constexpr std::string_view PAUSE_MARK = "****";
 constexpr std::string_view SECTION_END = "@end";
 constexpr std::string_view PAUSE_PROMPT = "Press any key to continue";
@@ -26,7 +26,7 @@ void Pause() {
 
 void ShowText(std::string_view name) {
   pc::TextFile file = pc::TextFile::Open("TEXTS.TDT");
-  const std::string key = ("@" + LowerCase(name.substr(0, NAME_MAX))).substr(0, NAME_MAX);
+  const std::string key = ("@" + LowerCase(name.substr(0, SECTION_NAME_MAX))).substr(0, SECTION_NAME_MAX);
 
   bool found = false;
   while (!found && !file.Eof()) found = file.ReadLine(TEXT_LINE_MAX) == key;

@@ -14,14 +14,14 @@ namespace {
 
 const pc::ProgramVariables variables{mapFile, tilesFile, spritesFile, gameFont};
 
-constexpr size_t NAME_MAX = 8;
+constexpr size_t DATA_NAME_MAX = 8;
 constexpr size_t GLYPH_BYTES = 1024;
 constexpr size_t WIDTH_BYTES = 128;
 
 }  // namespace
 
 void LoadDataFile(std::string_view name, DataFile& file) {
-  file.name = std::string(name.substr(0, NAME_MAX));
+  file.name = std::string(name.substr(0, DATA_NAME_MAX));
   pc::File in = pc::File::Open(file.name + ".DAT");
   file.size = static_cast<uint16_t>(in.Size());
   file.data = pc::GetMem(file.size);
@@ -37,7 +37,7 @@ void FreeDataFile(DataFile& file) {
 
 Font LoadFont(std::string_view name) {
   Font font{pc::GetMem(Font::HEAP_SIZE)};
-  pc::File in = pc::File::Open(std::string(name.substr(0, NAME_MAX)) + ".FNT");
+  pc::File in = pc::File::Open(std::string(name.substr(0, DATA_NAME_MAX)) + ".FNT");
   in.Read(font.block.first(GLYPH_BYTES));
   in.Read(font.block.subspan(GLYPH_BYTES, WIDTH_BYTES));
   in.Close();

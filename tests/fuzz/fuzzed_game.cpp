@@ -12,7 +12,6 @@
 #include "host/key_codes.h"
 #include "host/settings_file.h"
 #include "pc/machine.h"
-#include "pc/program_load.h"
 #include "pc/runtime.h"
 #include "shell/program.h"
 #include "support/scratch_dir.h"
@@ -57,7 +56,6 @@ Ending RunOnce(const test::ScratchDir& dir, const std::string& commandTail, uint
   options.commandTail = commandTail;
   options.console = [](std::string_view text) { return text.size(); };
   pc::Machine machine(std::move(options));
-  pc::LoadProgram();
   for (const TimedKey& scripted : SCRIPT) {
     machine.At(scripted.ms * 1000, [&machine, key = scripted.key] { machine.keyboard().Push(key); });
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/file.h"
+#include "pc/program_load.h"
 #include "support/machine_fixture.h"
 
 namespace test {
@@ -49,6 +50,12 @@ void InstallFirstAndSecond() {
   savedBySecond = pc::ExitProc();
   pc::SetExitProc(SecondExit);
 }
+
+// A variable of the program's, named for the load as its modules name theirs, and a program that counts its
+// runs in it.
+uint16_t runs = 0;
+const pc::ProgramVariables variables{runs};
+void CountRun() { pc::Halt(++runs); }
 
 // Each on a line of its own: two places in the program.
 void FailHere() { pc::RunError(7); }
@@ -110,6 +117,18 @@ TEST_F(RuntimeTest, ChainStartsEmptyInEveryRun) {
   exits.clear();
   Run([] {});
   EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(RuntimeTest, EveryRunStartsFromTheProgramsStartValues) {
+  EXPECT_EQ(Run(CountRun), 1);
+  EXPECT_EQ(Run(CountRun), 1);
+}
+
+TEST_F(RuntimeTest, ALoadNotRunYetIsRunWithWhatWasSetUpAfterIt) {
+  Boot();
+  runs = 41;
+  EXPECT_EQ(Run(CountRun), 42);
+  EXPECT_EQ(Run(CountRun), 1);
 }
 
 TEST_F(RuntimeTest, ReportComesAfterTheChainAndTheCodeIsTheErrorNumber) {

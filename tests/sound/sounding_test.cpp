@@ -13,6 +13,8 @@
 #include "sound/devices/cms_driver.h"
 #include "sound/devices/sound_device.h"
 #include "sound/sound_backend.h"
+#include "sound/sound_toggle.h"
+#include "state/game_state.h"
 #include "support/game_fixture.h"
 #include "support/tone_meter.h"
 
@@ -78,6 +80,24 @@ TEST_P(SoundingTest, AVoiceSoundsItsPitchAndVolumeZeroAndTheStopAreSilent) {
     EXPECT_LT(Peak(Left(recording.Between(quiet + 150'000, quiet + 450'000))), 0.001) << "volume 0";
   }
   EXPECT_LT(Peak(Left(recording.Between(stopped + 150'000, stopped + 450'000))), 0.001) << "StopSound";
+}
+
+TEST_P(SoundingTest, TheSoundKeyTurnsOffTheVoicesThatAreSounding) {
+  SoundRecording recording(machine());
+  uint64_t on = 0, off = 0;
+  OnTheDevice([&] {
+    gameState.soundOn = true;
+    on = Now();
+    SetVoice(0, 440, 15, 0);
+    WaitFrames(60);
+    off = Now();
+    ToggleSoundOnKey('O');
+    WaitFrames(60);
+    EXPECT_FALSE(gameState.soundOn);
+    recording.Take();
+  });
+  EXPECT_GT(Rms(Left(recording.Between(on + 100'000, off))), 0.1) << "the voice sounds";
+  EXPECT_LT(Peak(Left(recording.Between(off + 150'000, off + 450'000))), 0.001) << "and the key silences it";
 }
 
 TEST_P(SoundingTest, TheStartTuneLasts578FramesAfterItsWaitAndSoundsFromItsFirstStep) {

@@ -15,7 +15,8 @@ namespace test {
 
 // A virtual PC for one test: its DOS directory is a scratch directory and its console output is kept in
 // `console`. Booting it loads the program afresh, so every module's variables start from their start values
-// whatever the test before left in them.
+// whatever the test before left in them; the variables a test sets up after booting are what its first run starts
+// from.
 class MachineTest : public ::testing::Test {
  protected:
   // Makes the machine and loads the program; `options.directory` and `options.console` are set here. Without

@@ -41,10 +41,12 @@ double Peak(std::span<const float> samples) {
 }
 
 Spectrum::Spectrum(std::span<const float> samples)
-    : bin_(pc::Mixer::kSampleRate / static_cast<double>(samples.size())) {
+    : rms_(Rms(samples)), bin_(pc::Mixer::kSampleRate / static_cast<double>(samples.size())) {
   const double last = static_cast<double>(samples.size() - 1);
   for (size_t i = 0; i < samples.size(); ++i) {
-    windowed_.push_back(samples[i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / last)));
+    const double window = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / last);
+    windowed_.push_back(samples[i] * window);
+    windowSum_ += window;
   }
 }
 
@@ -57,6 +59,17 @@ double Spectrum::Power(double frequency) const {
     s1 = s;
   }
   return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+double Spectrum::Amplitude(double frequency) const {
+  // A sine of amplitude A sums to A / 2 times the window's sum at its own frequency.
+  return 2 * std::sqrt(Power(frequency)) / windowSum_;
+}
+
+double Spectrum::PowerShare(double frequency) const {
+  // A sine's power is half its amplitude squared.
+  const double amplitude = Amplitude(frequency);
+  return rms_ > 0 ? amplitude * amplitude / 2 / (rms_ * rms_) : 0;
 }
 
 double Spectrum::BandPower(double low, double high) const {

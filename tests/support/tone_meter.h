@@ -17,13 +17,17 @@ double ZeroCrossingFrequency(std::span<const float> samples, uint32_t rate = pc:
 double Rms(std::span<const float> samples);  // about the mean
 double Peak(std::span<const float> samples);  // the largest distance from 0
 
-// The spectrum of a stretch of sound under a Hann window, for the partials of tones with vibrato, whose
-// sidebands can be stronger than the partial itself.
+// The spectrum of a stretch of sound under a Hann window: how strong a tone is at one frequency, and the partials
+// of tones with vibrato, whose sidebands can be stronger than the partial itself.
 class Spectrum {
  public:
   explicit Spectrum(std::span<const float> samples);
 
   double Power(double frequency) const;  // by Goertzel's recurrence
+  // The amplitude of the sine at `frequency`: the window keeps the tones nearby, and their harmonics, out of it.
+  double Amplitude(double frequency) const;
+  // The part of the sound's power about its mean that the sine at `frequency` carries: 1 for a sine alone.
+  double PowerShare(double frequency) const;
   // The power of what lies between `low` and `high` Hz.
   double BandPower(double low, double high) const;
   // The frequency of the strongest partial between `low` and `high` Hz: the centre of the power of the band that
@@ -32,6 +36,8 @@ class Spectrum {
 
  private:
   std::vector<double> windowed_;
+  double windowSum_ = 0;  // what a constant of 1 sums to through the window
+  double rms_;
   double bin_;  // the spacing of the DFT's independent frequencies
 };
 

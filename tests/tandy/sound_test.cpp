@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -148,19 +147,6 @@ struct Channels {
   double Frequency(int channel) const { return 3579545.0 / (32.0 * divider[channel]); }
 };
 
-// The amplitude of the sine at `frequency` in `samples`, through a Hann window that keeps the tones nearby out.
-double AmplitudeAt(std::span<const float> samples, double frequency) {
-  const double w = 2 * std::numbers::pi * frequency / pc::Mixer::kSampleRate;
-  const auto n = static_cast<double>(samples.size());
-  double re = 0, im = 0;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / n);
-    re += samples[i] * hann * std::cos(w * static_cast<double>(i));
-    im += samples[i] * hann * std::sin(w * static_cast<double>(i));
-  }
-  return 4 * std::hypot(re, im) / n;  // the window keeps half of a sine's sum
-}
-
 // A stretch of the tune in which the melody and the bass each hold a note.
 struct Chord {
   uint64_t fromUs;
@@ -216,11 +202,12 @@ TEST_P(TandyStartTuneTest, IsHeardInItsTwoVoicesAtOnce) {
     const double resolution = static_cast<double>(pc::Mixer::kSampleRate) / static_cast<double>(left.size());
     if (std::abs(chord.melody - chord.bass) < 5 * resolution) continue;
     const double rms = Rms(left);
+    const Spectrum spectrum(left);
     SCOPED_TRACE(std::to_string(chord.melody) + " Hz over " + std::to_string(chord.bass) + " Hz at " +
                  std::to_string(chord.fromUs) + " us");
-    EXPECT_GT(AmplitudeAt(left, chord.melody), 0.5 * rms);
-    EXPECT_GT(AmplitudeAt(left, chord.bass), 0.5 * rms);
-    EXPECT_LT(AmplitudeAt(left, (chord.melody + chord.bass) / 2), 0.1 * rms) << "nothing between them";
+    EXPECT_GT(spectrum.Amplitude(chord.melody), 0.5 * rms);
+    EXPECT_GT(spectrum.Amplitude(chord.bass), 0.5 * rms);
+    EXPECT_LT(spectrum.Amplitude((chord.melody + chord.bass) / 2), 0.1 * rms) << "nothing between them";
     ++heard;
   }
   EXPECT_GT(togetherUs, tuneUs / 4) << "of " << tuneUs << " microseconds of the tune";

@@ -25,7 +25,6 @@
 #include "game/maze.h"
 #include "host/key_codes.h"
 #include "pc/machine.h"
-#include "pc/program_load.h"
 #include "pc/runtime.h"
 #include "state/game_state.h"
 
@@ -155,7 +154,6 @@ int main(int argc, char** argv) {
     }
   }
   pc::Machine machine(std::move(options));
-  pc::LoadProgram();
   AutoPlayer autoPlayer(machine, static_cast<uint16_t>(std::atoi(argv[2])));
   machine.At(500'000, [&machine] { machine.keyboard().Push(host::keys::kEnter); });
   machine.SetTrace([&autoPlayer](std::string_view) { autoPlayer.AfterStep(); });

@@ -16,7 +16,6 @@
 
 #include "editions/zuba_program.h"
 #include "host/key_codes.h"
-#include "pc/program_load.h"
 #include "pc/runtime.h"
 #include "support/scratch_dir.h"
 
@@ -615,7 +614,6 @@ class SdlHostProgramTest : public ::testing::Test {
     machineOptions.console = [](std::string_view text) { return text.size(); };
     machineOptions.consoleOnScreen = true;
     pc::Machine machine(std::move(machineOptions));
-    pc::LoadProgram();
     Options options;
     std::string error;
     options.keys = ParseKeyScript(script, error)->keys;

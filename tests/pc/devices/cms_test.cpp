@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <numbers>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,20 +86,6 @@ class CmsCardTest : public MachineTest {
  private:
   uint16_t base_ = 0x220;
 };
-
-// The power of `samples` at `hz`, relative to the samples' own power (Goertzel).
-double RelativePower(std::span<const float> samples, double hz) {
-  const double w = 2 * std::numbers::pi * hz / pc::Mixer::kSampleRate;
-  double s1 = 0, s2 = 0, energy = 0;
-  for (const float sample : samples) {
-    const double s0 = sample + 2 * std::cos(w) * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-    energy += static_cast<double>(sample) * sample;
-  }
-  const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-  return 2 * power / (static_cast<double>(samples.size()) * energy);
-}
 
 TEST_F(CmsCardTest, AToneSoundsItsPitchAndLoudnessOnTheSidesOfItsAmplitude) {
   struct Case {
@@ -278,7 +263,7 @@ TEST_F(CmsCardTest, AnEnvelopeOnItsOwnClockStepsWithEveryEdgeOfTheGroupsSecondCh
     }));
     const double sawHz = kBaseHz * (1 << c.secondOctave) / (511 - c.secondFrequency) * 2 / 16;
     if (sawHz > 100) {
-      EXPECT_GT(RelativePower(left, sawHz), 0.1);
+      EXPECT_GT(Spectrum(left).PowerShare(sawHz), 0.1);
       continue;
     }
     std::vector<float> loudness;  // every 5 ms
@@ -346,12 +331,12 @@ TEST_F(CmsCardTest, SilenceIsExactlyZeroAtStartAndOnceAToneHasDied) {
 
 TEST_F(CmsCardTest, HighNotesDoNotFoldBackIntoTonesOfTheirOwn) {
   Fit();
-  const std::vector<float> left = Left(Listen(500'000, [&] { Play(0, 0, 0xFF, 255, 7); }));
+  const Spectrum left(Left(Listen(500'000, [&] { Play(0, 0, 0xFF, 255, 7); })));
   const double fundamental = kBaseHz * 128 / 256;
-  EXPECT_GT(RelativePower(left, fundamental), 0.8);
+  EXPECT_GT(left.PowerShare(fundamental), 0.8);
   // A square wave's fifth and seventh harmonics, at 1/25 and 1/49 of its power, would fold to these.
   for (const double alias : {48'000 - 5 * fundamental, 7 * fundamental - 48'000}) {
-    EXPECT_LT(RelativePower(left, alias), 1e-6) << alias << " Hz";
+    EXPECT_LT(left.PowerShare(alias), 1e-6) << alias << " Hz";
   }
 }
 

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <numbers>
-#include <span>
 #include <vector>
 
 #include "pc/machine.h"
@@ -35,20 +33,6 @@ void WaitUntil(uint64_t us) {
   pc::Machine& machine = pc::Current();
   machine.clock().WaitUntil(us, [](auto) {});
   machine.Poll();
-}
-
-// The amplitude of the part of `samples` at `hz`, under a Hann window: a single DFT bin.
-double AmplitudeAt(std::span<const float> samples, double hz) {
-  const double step = 2 * std::numbers::pi * hz / pc::Mixer::kSampleRate;
-  double re = 0, im = 0, weight = 0;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
-                                               static_cast<double>(samples.size()));
-    re += window * samples[i] * std::cos(step * static_cast<double>(i));
-    im += window * samples[i] * std::sin(step * static_cast<double>(i));
-    weight += window;
-  }
-  return 2 * std::hypot(re, im) / weight;
 }
 
 class PcSpeakerTest : public MachineTest {
@@ -100,13 +84,13 @@ TEST_F(PcSpeakerTest, HighNotesDoNotFoldBackIntoWhistles) {
     Sound(divisor);
     WaitUntil(1'100 * kMs);
   });
-  const std::vector<float> tone = Left(sound.Between(100 * kMs, 1'100 * kMs));
-  const double fundamental = AmplitudeAt(tone, hz);
+  const Spectrum tone(Left(sound.Between(100 * kMs, 1'100 * kMs)));
+  const double fundamental = tone.Amplitude(hz);
   EXPECT_GT(fundamental, 0.2);
   // The odd harmonics above half the rate would fold back to these; a plain square wave has them at 1/k.
   for (int k = 7; k <= 21; k += 2) {
     const double folded = std::abs(k * hz - pc::Mixer::kSampleRate * std::round(k * hz / pc::Mixer::kSampleRate));
-    EXPECT_LT(AmplitudeAt(tone, folded), fundamental * 1e-3) << "harmonic " << k << " at " << folded << " Hz";
+    EXPECT_LT(tone.Amplitude(folded), fundamental * 1e-3) << "harmonic " << k << " at " << folded << " Hz";
   }
 }
 

@@ -25,17 +25,6 @@ constexpr double kFramesPerUs = 0.048;
 
 double ToneHz(int divider) { return kChipClock / (32.0 * divider); }
 
-// The strength of frequency `hz` in `samples`: the amplitude of its sine.
-double Amplitude(std::span<const float> samples, double hz) {
-  double re = 0, im = 0;
-  for (size_t n = 0; n < samples.size(); ++n) {
-    const double phase = 2 * M_PI * hz * static_cast<double>(n) / pc::Mixer::kSampleRate;
-    re += samples[n] * std::cos(phase);
-    im -= samples[n] * std::sin(phase);
-  }
-  return 2 * std::hypot(re, im) / static_cast<double>(samples.size());
-}
-
 // The largest move of the sound from one frame to the next.
 double LargestMove(std::span<const float> samples) {
   double largest = 0;
@@ -141,7 +130,7 @@ TEST_F(Sn76489Test, TheBytesOfAToneSoundItsDividersPitchAtItsLoudness) {
     const std::vector<float> sound = Second(c.bytes);
     EXPECT_NEAR(ZeroCrossingFrequency(sound), c.hz, c.hz * 2e-4) << c.what;
     EXPECT_NEAR(Rms(sound), c.rms, c.rms * 0.05) << c.what;
-    EXPECT_NEAR(Amplitude(sound, c.hz) / Rms(sound), c.shape, 0.02) << c.what;
+    EXPECT_NEAR(Spectrum(sound).Amplitude(c.hz) / Rms(sound), c.shape, 0.02) << c.what;
   }
 }
 
@@ -178,11 +167,12 @@ TEST_F(Sn76489Test, ThreeVoicesSoundTogetherBelowFullScale) {
   // Also as the chord starts, with its voices in step: they came from the same state at power-up.
   EXPECT_LT(Peak(Sound(at, at + 1100 * kMs)), 0.8);
   const std::vector<float> sound = Sound(at + 100 * kMs, at + 1100 * kMs);
+  const Spectrum spectrum(sound);
   const double square = 4 / M_PI * 0.2;  // the fundamental of a full-volume square
   for (const int divider : {254, 202, 170}) {
-    EXPECT_NEAR(Amplitude(sound, ToneHz(divider)), square, square * 0.05) << divider;
+    EXPECT_NEAR(spectrum.Amplitude(ToneHz(divider)), square, square * 0.05) << divider;
   }
-  EXPECT_LT(Amplitude(sound, 500.0), 0.01) << "and nothing in between";
+  EXPECT_LT(spectrum.Amplitude(500.0), 0.01) << "and nothing in between";
   EXPECT_NEAR(Rms(sound), 0.2 * std::sqrt(3.0), 0.03);
 }
 
