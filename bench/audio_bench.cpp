@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/sdl/sdl_audio.h"
@@ -97,13 +98,11 @@ void Latency(int trials, uint16_t divisor, const char* what) {
   auto audio = std::make_unique<host::SdlAudio>(sdl);
   if (!audio->Opened()) Fail("no audio device: " + audio->Error());
   const host::SdlAudio& device = *audio;
-  pc::Machine machine({.profile = pc::Profile::vga,
-                       .clock = pc::ClockMode::real,
-                       .directory = ".",
-                       .heapSize = pc::Heap::kDefaultSize,
-                       .commandTail = {},
-                       .console = {},
-                       .cards = std::vector<pc::SoundCard>{}});
+  pc::MachineOptions options;
+  options.clock = pc::ClockMode::real;
+  options.directory = ".";
+  options.cards.emplace();
+  pc::Machine machine(std::move(options));
   const Click click(machine);
   Watcher watcher(device);
   std::vector<std::unique_ptr<host::SoundSink>> sinks;
