@@ -148,6 +148,7 @@ bool SdlHost::Handle(const SDL_Event& event) {
       session_.Quit();
       return true;
     case SDL_WINDOWEVENT:
+      if (window_) FollowSize();
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           session_.Quit();
@@ -283,6 +284,7 @@ void SdlHost::OpenWindow() {
     largestTexture_ = kLargestTexture;
   }
   SDL_StartTextInput();
+  FollowSize();
   FollowScreen();
   shown_ = {};
   shownChanges_.reset();
@@ -319,16 +321,17 @@ bool SdlHost::FrameDue() {
          pacer_.Due(machine_.clock().Now(), steady_clock::now(), display_.RefreshRate());
 }
 
-Size SdlHost::DrawableSize(Size sdlSize) {
-  const std::optional<Size> x11 = X11DrawableSize(*window_);
-  if (!x11) return sdlSize;
-  return {std::min(x11->width, sdlSize.width), std::min(x11->height, sdlSize.height)};
+void SdlHost::FollowSize() { x11Size_ = X11DrawableSize(*window_); }
+
+Size SdlHost::DrawableSize(Size sdlSize) const {
+  if (!x11Size_) return sdlSize;
+  return {std::min(x11Size_->width, sdlSize.width), std::min(x11Size_->height, sdlSize.height)};
 }
 
-Size SdlHost::WindowSize() {
+Size SdlHost::WindowSize() const {
   Size size;
   SDL_GetWindowSize(window_.get(), &size.width, &size.height);
-  return X11DrawableSize(*window_).value_or(size);
+  return x11Size_.value_or(size);
 }
 
 void SdlHost::ShowFrame() {
@@ -497,6 +500,7 @@ void SdlHost::ToggleFullscreen() {
   if (!fullscreen_) windowSize_ = WindowSize();
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  FollowSize();
   stale_ = true;
   pacer_.Hurry();
 }

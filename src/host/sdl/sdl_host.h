@@ -91,12 +91,17 @@ class SdlHost final : public Host {
   bool CardAtHand();
   void CloseWindow();
   void FollowScreen();
+  // Asks the X server for the window's size again: as the window opens, at each of its events (SDL tells of no
+  // change of the size where the X server's new size is the one SDL already took the window for, but the window
+  // is exposed then) and after a switch of full screen. Every question waits for the server's answer: never for
+  // a frame.
+  void FollowSize();
   bool FrameDue();
   void ShowFrame();
   // The size to draw in, in pixels, of a window that SDL has for `sdlSize`.
-  Size DrawableSize(Size sdlSize);
+  Size DrawableSize(Size sdlSize) const;
   // The window's size in screen coordinates.
-  Size WindowSize();
+  Size WindowSize() const;
   void TakePicture();
   void ShowOnRenderer();
   void Present();
@@ -142,6 +147,7 @@ class SdlHost final : public Host {
   bool stale_ = true;  // the whole window needs drawing, whatever has changed in the picture
   bool fullscreen_ = false;
   Size windowSize_;  // in screen coordinates, kept while there is no window
+  std::optional<Size> x11Size_;  // the X server's size of the window, where it is on an X display
   std::optional<uint64_t> shownChanges_;  // the display's count of changes at the raster shown
   pc::Raster raster_;  // where the lines that may have changed are rendered, to be compared with those shown
   pc::Raster shown_;
