@@ -10,7 +10,6 @@
 #include "host/sdl/graphics_card.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/x11_window.h"
-#include "pc/video/rom_font.h"
 
 namespace host {
 namespace {
@@ -25,30 +24,8 @@ std::chrono::microseconds FrameTimeOf(int refreshRate) {
   return std::chrono::microseconds(1'000'000 / (refreshRate > 0 ? refreshRate : SdlHost::kFallbackRefreshRate));
 }
 
-// The host's own notes over the picture: dark characters of the ROM's font on light grey, as tall as the
-// lines of the text screen that the raster would have.
-constexpr uint32_t kNoteInk = 0x000000;
-constexpr uint32_t kNotePaper = 0xAAAAAA;
-constexpr int kTextRows = 25;
 constexpr int kNoteRowPaused = 12;
-constexpr int kNoteRowLast = kTextRows - 1;
-
-// Draws `note` into `raster` across its middle, on `row` of the text screen's rows, and answers where.
-Box DrawNote(pc::Raster& raster, std::string_view note, int row) {
-  const int rowLines = raster.height / kTextRows;
-  const int fontHeight = rowLines >= 16 ? 16 : rowLines >= 14 ? 14 : 8;
-  const int width = std::min(int(note.size()) * 8, int(raster.width));
-  const int top = std::min(row * rowLines, std::max(0, raster.height - fontHeight));
-  const Box area{(raster.width - width) / 2, top, width, std::min(fontHeight, int(raster.height))};
-  for (int y = 0; y < area.height; ++y) {
-    uint32_t* line = &raster.pixels[size_t(area.y + y) * raster.width + size_t(area.x)];
-    for (int x = 0; x < area.width; ++x) {
-      const uint8_t dots = pc::video::RomGlyphLine(uint8_t(note[size_t(x / 8)]), unsigned(y), unsigned(fontHeight));
-      line[x] = (dots >> (7 - x % 8) & 1) != 0 ? kNoteInk : kNotePaper;
-    }
-  }
-  return area;
-}
+constexpr int kNoteRowLast = ShownPicture::kNoteRows - 1;
 
 }  // namespace
 
@@ -63,7 +40,8 @@ SdlHost::SdlHost(Session& session, pc::Display& display, SdlLibrary&, SdlGamepad
       textScreen_(machine_.options().consoleOnScreen),
       pauseOnFocusLoss_(session.options().pauseOnFocusLoss),
       pacer_(FrameTimeOf(kFallbackRefreshRate)),
-      fullscreen_(session.options().fullscreen) {
+      fullscreen_(session.options().fullscreen),
+      picture_(display) {
   if (pad_ != nullptr) session_.FromPad(pad_->Sticks());
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
@@ -96,8 +74,8 @@ void SdlHost::Hold(Held why, std::string_view note, int row) {
   if (held_ != Held::no || !window_ || session_.Quitting()) return;
   held_ = why;
   if (sound_ != nullptr) sound_->Hold();
-  TakePicture();
-  if (shown_.width > 0 && shown_.height > 0) changed_.push_back(DrawNote(shown_, note, row));
+  picture_.Take();
+  picture_.Note(note, row);
   ShowFrame();
   while (held_ != Held::no) {
     session_.Poll();
@@ -109,7 +87,7 @@ void SdlHost::Hold(Held why, std::string_view note, int row) {
   }
   held_ = Held::no;
   // The next frame is drawn from the display again, without the note.
-  shownChanges_.reset();
+  picture_.LookAgain();
   stale_ = true;
   pacer_.Hurry();
   machine_.clock().Reanchor();
@@ -173,8 +151,7 @@ bool SdlHost::Handle(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The textures' contents are gone: the next frame fills them again.
-      shown_ = {};
-      shownChanges_.reset();
+      picture_.Forget();
       stale_ = true;
       pacer_.Hurry();
       return true;
@@ -286,8 +263,7 @@ void SdlHost::OpenWindow() {
   SDL_StartTextInput();
   FollowSize();
   FollowScreen();
-  shown_ = {};
-  shownChanges_.reset();
+  picture_.Forget();
   stale_ = true;
   pacer_.Hurry();
 }
@@ -335,9 +311,9 @@ Size SdlHost::WindowSize() const {
 }
 
 void SdlHost::ShowFrame() {
-  TakePicture();
-  if (shown_.width == 0 || shown_.height == 0) return;
-  if (changed_.empty() && !stale_) return;
+  picture_.Take();
+  if (picture_.Empty()) return;
+  if (picture_.changed().empty() && !stale_) return;
   if (renderer_) {
     ShowOnRenderer();
   } else {
@@ -345,57 +321,31 @@ void SdlHost::ShowFrame() {
   }
 }
 
-void SdlHost::TakePicture() {
-  // Rendered again only when the display tells of a change, and only in the lines that it tells of.
-  const uint64_t changes = display_.PictureChanges();
-  if (changes == shownChanges_) return;
-  const std::vector<pc::Lines> runs =
-      shownChanges_ ? display_.ChangedLines(*shownChanges_) : std::vector<pc::Lines>{pc::kEveryLine};
-  shownChanges_ = changes;
-  const auto changedIn = [this](pc::Lines lines) {
-    const std::vector<Box> areas = ChangedAreas(shown_, raster_, lines);
-    changed_.insert(changed_.end(), areas.begin(), areas.end());
-  };
-  for (const pc::Lines& lines : runs) {
-    display_.Render(raster_, lines);
-    if (lines == pc::kEveryLine || raster_.width != shown_.width || raster_.height != shown_.height) {
-      // The whole picture, as at the first frame and after a change of its size.
-      if (lines != pc::kEveryLine) display_.Render(raster_);
-      changedIn(pc::kEveryLine);
-      std::swap(shown_, raster_);
-      return;
-    }
-    changedIn(lines);
-    const auto band = [&lines](pc::Raster& raster) {
-      const auto first = raster.pixels.begin() + ptrdiff_t{lines.first} * raster.width;
-      return std::span(first, raster.pixels.begin() + ptrdiff_t{std::min(lines.end, raster.height)} * raster.width);
-    };
-    std::ranges::copy(band(raster_), band(shown_).begin());
-  }
-}
-
 void SdlHost::ShowOnRenderer() {
-  const Size size{shown_.width, shown_.height};
+  const pc::Raster& shown = picture_.shown();
+  const Size size{shown.width, shown.height};
+  const Box everything{0, 0, size.width, size.height};
+  std::span<const Box> changed = picture_.changed();
   if (!frame_ || !(frameSize_ == size)) {
     frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width,
                                    size.height));
     if (!frame_) {
       // Another try at the next frame; a new texture is filled whole.
-      changed_.clear();
+      picture_.Drawn();
       stale_ = true;
       return;
     }
     SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
     frameSize_ = size;
-    changed_.assign(1, Box{0, 0, size.width, size.height});
+    changed = std::span(&everything, 1);
   }
-  for (const Box& area : changed_) {
+  for (const Box& area : changed) {
     // 0xRRGGBB with the unused top byte is ARGB8888 as it is: no conversion.
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
-    const auto first = size_t(area.y) * shown_.width + size_t(area.x);
-    SDL_UpdateTexture(frame_.get(), &rect, &shown_.pixels[first], shown_.width * int(sizeof(uint32_t)));
+    const auto first = size_t(area.y) * shown.width + size_t(area.x);
+    SDL_UpdateTexture(frame_.get(), &rect, &shown.pixels[first], shown.width * int(sizeof(uint32_t)));
   }
-  changed_.clear();
+  picture_.Drawn();
   Present();
   stale_ = false;
 }
@@ -438,13 +388,14 @@ void SdlHost::ShowOnSurface() {
   // Made again after every change of the window's size.
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr) {
-    changed_.clear();
+    picture_.Drawn();
     stale_ = true;
     return;
   }
   const Size drawable = DrawableSize({surface->w, surface->h});
   const Box box = FourByThreeBox(drawable.width, drawable.height);
-  const Size raster{shown_.width, shown_.height};
+  const pc::Raster& shown = picture_.shown();
+  const Size raster{shown.width, shown.height};
   if (!(scalerBox_ == box) || !(scalerRaster_ == raster)) {
     scaler_ = SharpScaler(raster.width, raster.height, box,
                           SharpMultiple(raster.width, raster.height, box, kLargestTexture));
@@ -457,15 +408,15 @@ void SdlHost::ShowOnSurface() {
     // The black of the picture is the bars' already: only what differs from it is scaled.
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (black_.width != raster.width || black_.height != raster.height) {
-      black_ = {shown_.width, shown_.height, std::vector<uint32_t>(shown_.pixels.size())};
+      black_ = {shown.width, shown.height, std::vector<uint32_t>(shown.pixels.size())};
     }
-    for (const Box& area : ChangedAreas(black_, shown_)) DrawOnSurface(*surface, box, scaler_.Reach(area));
+    for (const Box& area : ChangedAreas(black_, shown)) DrawOnSurface(*surface, box, scaler_.Reach(area));
     sent_.assign(1, SDL_Rect{0, 0, drawable.width, drawable.height});
   } else {
-    for (const Box& area : changed_) DrawOnSurface(*surface, box, scaler_.Reach(area));
+    for (const Box& area : picture_.changed()) DrawOnSurface(*surface, box, scaler_.Reach(area));
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), sent_.data(), int(sent_.size()));
-  changed_.clear();
+  picture_.Drawn();
   stale_ = false;
 }
 
@@ -475,7 +426,7 @@ void SdlHost::DrawOnSurface(SDL_Surface& surface, const Box& box, const Box& par
   for (int top = part.y; top < part.y + part.height; top += kBandLines) {
     const Box band{part.x, top, part.width, std::min(kBandLines, part.y + part.height - top)};
     scaled_.resize(size_t(band.width) * size_t(band.height));
-    scaler_.Draw(shown_, band, scaled_);
+    scaler_.Draw(picture_.shown(), band, scaled_);
     auto* const corner = static_cast<uint8_t*>(surface.pixels) + ptrdiff_t(box.y + band.y) * surface.pitch +
                          ptrdiff_t(box.x + band.x) * surface.format->BytesPerPixel;
     // 0xRRGGBB is RGB888; a window of that format takes it as it is.

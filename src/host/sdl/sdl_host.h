@@ -16,6 +16,7 @@
 #include "host/sdl/scaling.h"
 #include "host/sdl/sdl_gamepad.h"
 #include "host/sdl/sdl_library.h"
+#include "host/sdl/shown_picture.h"
 #include "host/session.h"
 #include "host/sound_output.h"
 #include "pc/display.h"
@@ -102,7 +103,6 @@ class SdlHost final : public Host {
   Size DrawableSize(Size sdlSize) const;
   // The window's size in screen coordinates.
   Size WindowSize() const;
-  void TakePicture();
   void ShowOnRenderer();
   void Present();
   void ShowOnSurface();
@@ -148,11 +148,8 @@ class SdlHost final : public Host {
   bool fullscreen_ = false;
   Size windowSize_;  // in screen coordinates, kept while there is no window
   std::optional<Size> x11Size_;  // the X server's size of the window, where it is on an X display
-  std::optional<uint64_t> shownChanges_;  // the display's count of changes at the raster shown
-  pc::Raster raster_;  // where the lines that may have changed are rendered, to be compared with those shown
-  pc::Raster shown_;
-  std::vector<Box> changed_;  // the areas where the raster shown differs from the one drawn last
-  pc::Raster black_;          // a raster of nothing but black, the size of the one shown
+  ShownPicture picture_;
+  pc::Raster black_;  // a raster of nothing but black, the size of the one shown
 };
 
 }  // namespace host
