@@ -3,12 +3,8 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdint>
-#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/frame_pacer.h"
 #include "host/host.h"
@@ -16,6 +12,7 @@
 #include "host/sdl/scaling.h"
 #include "host/sdl/sdl_gamepad.h"
 #include "host/sdl/sdl_library.h"
+#include "host/sdl/sdl_window.h"
 #include "host/sdl/shown_picture.h"
 #include "host/session.h"
 #include "host/sound_output.h"
@@ -24,9 +21,8 @@
 
 namespace host {
 
-// Shows the raster of `display` in a window while the display shows the picture: at 4:3 whatever the window's
-// shape, sharp at any size, and only when the picture has changed. With a graphics card the card scales it;
-// without one the host scales only the parts that changed into the window's own surface and sends just those.
+// Shows the raster of `display` in a window (SdlWindow) while the display shows the picture: at 4:3 whatever the
+// window's shape, sharp at any size, and only when the picture has changed (ShownPicture).
 // Where the machine writes its console onto the text screen (nothing else shows it), the window is there from
 // the start to the end and shows the text screen too; else it is there only while the picture is, the console
 // lines are on the terminal meanwhile, and the keys come from `otherKeys` (the terminal), when there are any.
@@ -57,7 +53,6 @@ class SdlHost final : public Host {
   void AtEnd(int exitCode) override;
 
   static constexpr int kFallbackRefreshRate = 60;  // Hz, for a screen that does not say
-  static constexpr int kLargestTexture = 8192;     // pixels a side, for a renderer that does not say
   // How often the keys and SDL's events are looked at while the program runs without sleeping: every
   // look costs system calls, and the machine polls the host a thousand times a second and more. Every sleep
   // looks at them, and a key ends it.
@@ -66,16 +61,6 @@ class SdlHost final : public Host {
   static constexpr int kHeldLookMs = 50;
 
  private:
-  struct DestroyWindow {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  };
-  struct DestroyRenderer {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  };
-  struct DestroyTexture {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-  };
-  using Texture = std::unique_ptr<SDL_Texture, DestroyTexture>;
   // Why the host holds the machine: a pause, or the program's end with its last words on the screen.
   enum class Held { no, paused, ended };
 
@@ -89,27 +74,12 @@ class SdlHost final : public Host {
   // Waits for `duration`, or less should a key come from elsewhere.
   void WaitForOtherKeys(std::chrono::microseconds duration);
   void OpenWindow();
-  bool CardAtHand();
   void CloseWindow();
   void FollowScreen();
-  // Asks the X server for the window's size again: as the window opens, at each of its events (SDL tells of no
-  // change of the size where the X server's new size is the one SDL already took the window for, but the window
-  // is exposed then) and after a switch of full screen. Every question waits for the server's answer: never for
-  // a frame.
-  void FollowSize();
   bool FrameDue();
   void ShowFrame();
-  // The size to draw in, in pixels, of a window that SDL has for `sdlSize`.
-  Size DrawableSize(Size sdlSize) const;
-  // The window's size in screen coordinates.
-  Size WindowSize() const;
-  void ShowOnRenderer();
-  void Present();
-  void ShowOnSurface();
-  void DrawOnSurface(SDL_Surface& surface, const Box& box, const Box& part);
   void SaveScreenshot();
   void ToggleFullscreen();
-  bool Ours(const SDL_WindowEvent& event) const;
   // Holds the machine with `note` over the picture until the hold ends (see Handle), then lets the clock carry
   // on from where it stood.
   void Hold(Held why, std::string_view note, int row);
@@ -128,28 +98,11 @@ class SdlHost final : public Host {
   FramePacer pacer_;
   std::chrono::steady_clock::time_point nextInput_{};
 
-  std::unique_ptr<SDL_Window, DestroyWindow> window_;
-  // With a graphics card: the renderer and its textures. Without one there is no renderer.
-  std::unique_ptr<SDL_Renderer, DestroyRenderer> renderer_;
-  Texture frame_;      // the raster as it is, dot for dot
-  Texture prescaled_;  // the raster repeated to an integer multiple, for the linear step
-  Size frameSize_;
-  Size prescaledSize_;
-  bool renderTargets_ = false;
-  int largestTexture_ = kLargestTexture;
-  // Without one: the scaler for the window's present box, and a part of the box on its way to the surface.
-  SharpScaler scaler_;
-  Box scalerBox_;
-  Size scalerRaster_;
-  std::vector<uint32_t> scaled_;
-  std::vector<SDL_Rect> sent_;
-
-  bool stale_ = true;  // the whole window needs drawing, whatever has changed in the picture
+  std::optional<SdlWindow> window_;
   bool fullscreen_ = false;
   Size windowSize_;  // in screen coordinates, kept while there is no window
-  std::optional<Size> x11Size_;  // the X server's size of the window, where it is on an X display
   ShownPicture picture_;
-  pc::Raster black_;  // a raster of nothing but black, the size of the one shown
+  bool stale_ = true;  // the whole window needs drawing, whatever has changed in the picture
 };
 
 }  // namespace host
