@@ -20,9 +20,6 @@ std::chrono::microseconds FrameTimeOf(int refreshRate) {
   return std::chrono::microseconds(1'000'000 / (refreshRate > 0 ? refreshRate : SdlHost::kFallbackRefreshRate));
 }
 
-constexpr int kNoteRowPaused = 12;
-constexpr int kNoteRowLast = ShownPicture::kNoteRows - 1;
-
 }  // namespace
 
 SdlHost::SdlHost(Session& session, pc::Display& display, SdlLibrary&, SdlGamepad* pad, SoundOutput* sound,
@@ -31,10 +28,10 @@ SdlHost::SdlHost(Session& session, pc::Display& display, SdlLibrary&, SdlGamepad
       machine_(session.machine()),
       display_(display),
       pad_(pad),
-      sound_(sound),
       otherKeys_(otherKeys),
       textScreen_(machine_.options().consoleOnScreen),
       pauseOnFocusLoss_(session.options().pauseOnFocusLoss),
+      hold_(session, sound, otherKeys),
       pacer_(FrameTimeOf(kFallbackRefreshRate)),
       fullscreen_(session.options().fullscreen),
       picture_(display) {
@@ -62,31 +59,31 @@ void SdlHost::Poll() {
 }
 
 void SdlHost::AtEnd(int exitCode) {
-  if (!window_ || session_.Quitting() || (exitCode == 0 && pictureShown_)) return;
-  Hold(Held::ended, " The program has ended: press a key to close the window ", kNoteRowLast);
+  if (session_.Quitting() || (exitCode == 0 && pictureShown_)) return;
+  HoldFor(Hold::Why::end);
 }
 
-void SdlHost::Hold(Held why, std::string_view note, int row) {
-  if (held_ != Held::no || !window_ || session_.Quitting()) return;
-  held_ = why;
-  if (sound_ != nullptr) sound_->Hold();
-  picture_.Take();
-  picture_.Note(note, row);
-  ShowFrame();
-  while (held_ != Held::no) {
-    session_.Poll();
-    // A key typed in the terminal ends the hold too, and is not the game's either.
-    if (session_.Quitting() || (otherKeys_ != nullptr && !otherKeys_->Read().empty())) break;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kHeldLookMs) != 0) Handle(event);
-    if (stale_) ShowFrame();
-  }
-  held_ = Held::no;
+void SdlHost::HoldFor(Hold::Why why) {
+  if (!window_) return;
+  const Hold::Window held{
+      .showNote =
+          [this](std::string_view note, int row) {
+            picture_.Take();
+            picture_.Note(note, row);
+            ShowFrame();
+          },
+      .look =
+          [this](std::chrono::milliseconds longest) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, int(longest.count())) != 0) Handle(event);
+            if (stale_) ShowFrame();
+          },
+  };
+  if (!hold_.Run(why, held)) return;
   // The next frame is drawn from the display again, without the note.
   picture_.LookAgain();
   stale_ = true;
   pacer_.Hurry();
-  machine_.clock().Reanchor();
 }
 
 void SdlHost::Sleep(std::chrono::microseconds duration) {
@@ -129,12 +126,10 @@ bool SdlHost::Handle(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // A window closed a moment ago may still tell of its focus.
-          if (pauseOnFocusLoss_ && window_ && window_->Ours(event.window)) {
-            Hold(Held::paused, " PAUSED ", kNoteRowPaused);
-          }
+          if (pauseOnFocusLoss_ && window_ && window_->Ours(event.window)) HoldFor(Hold::Why::pause);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (held_ == Held::paused) held_ = Held::no;
+          if (hold_.Paused()) hold_.End();
           break;
         default:
           break;
@@ -164,15 +159,15 @@ bool SdlHost::Handle(const SDL_Event& event) {
         case WindowKey::none:
           break;
       }
-      if (held_ != Held::no) {
+      if (hold_.On()) {
         // Only a key pressed anew ends the hold: one held down since before it repeats.
         if (event.key.repeat != 0) return false;
-        held_ = Held::no;
+        hold_.End();
         swallowText_ = true;
         return true;
       }
       if (windowKey == WindowKey::pause) {
-        if (event.key.repeat == 0) Hold(Held::paused, " PAUSED ", kNoteRowPaused);
+        if (event.key.repeat == 0) HoldFor(Hold::Why::pause);
         return true;
       }
       const auto dos = DosKeyOf(key.sym, key.mod);
@@ -180,7 +175,7 @@ bool SdlHost::Handle(const SDL_Event& event) {
       return dos.has_value();
     }
     case SDL_TEXTINPUT: {
-      if (held_ != Held::no || std::exchange(swallowText_, false)) return false;
+      if (hold_.On() || std::exchange(swallowText_, false)) return false;
       const std::vector<uint16_t> typed = TypedKeys(event.text.text);
       for (const uint16_t key : typed) session_.Type(key);
       return !typed.empty();

@@ -4,11 +4,11 @@
 
 #include <chrono>
 #include <optional>
-#include <string_view>
 
 #include "host/frame_pacer.h"
 #include "host/host.h"
 #include "host/key_source.h"
+#include "host/sdl/hold.h"
 #include "host/sdl/scaling.h"
 #include "host/sdl/sdl_gamepad.h"
 #include "host/sdl/sdl_library.h"
@@ -57,13 +57,8 @@ class SdlHost final : public Host {
   // look costs system calls, and the machine polls the host a thousand times a second and more. Every sleep
   // looks at them, and a key ends it.
   static constexpr auto kInputInterval = std::chrono::milliseconds(8);
-  // How often a held machine's host looks at the quit signals and the terminal's keys.
-  static constexpr int kHeldLookMs = 50;
 
  private:
-  // Why the host holds the machine: a pause, or the program's end with its last words on the screen.
-  enum class Held { no, paused, ended };
-
   // Answers whether the event pressed a key, moved the gamepad, asked for the end or needs the window drawn: a
   // sleep is over then.
   bool Handle(const SDL_Event& event);
@@ -80,19 +75,16 @@ class SdlHost final : public Host {
   void ShowFrame();
   void SaveScreenshot();
   void ToggleFullscreen();
-  // Holds the machine with `note` over the picture until the hold ends (see Handle), then lets the clock carry
-  // on from where it stood.
-  void Hold(Held why, std::string_view note, int row);
+  void HoldFor(Hold::Why why);
 
   Session& session_;
   pc::Machine& machine_;
   pc::Display& display_;
   SdlGamepad* pad_;
-  SoundOutput* sound_;
   KeySource* otherKeys_;
   const bool textScreen_;  // the window shows the text screen as well as the picture
   const bool pauseOnFocusLoss_;
-  Held held_ = Held::no;
+  Hold hold_;
   bool swallowText_ = false;   // the text of the key that ended a hold is no more the game's than the key
   bool pictureShown_ = false;  // the program has shown its picture
   FramePacer pacer_;
