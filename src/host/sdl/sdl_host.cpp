@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/png/png_writer.h"
-#include "host/sdl/sdl_keys.h"
 
 namespace host {
 namespace {
@@ -82,8 +81,7 @@ void SdlHost::HoldFor(Hold::Why why) {
   if (!hold_.Run(why, held)) return;
   // The next frame is drawn from the display again, without the note.
   picture_.LookAgain();
-  stale_ = true;
-  pacer_.Hurry();
+  Redraw();
 }
 
 void SdlHost::Sleep(std::chrono::microseconds duration) {
@@ -115,76 +113,94 @@ bool SdlHost::Handle(const SDL_Event& event) {
       session_.Quit();
       return true;
     case SDL_WINDOWEVENT:
-      if (window_) window_->Follow();
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          session_.Quit();
-          return true;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_MOVED:
-          FollowScreen();
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          // A window closed a moment ago may still tell of its focus.
-          if (pauseOnFocusLoss_ && window_ && window_->Ours(event.window)) HoldFor(Hold::Why::pause);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (hold_.Paused()) hold_.End();
-          break;
-        default:
-          break;
-      }
-      stale_ = true;
-      pacer_.Hurry();
-      return true;
+      return HandleWindowEvent(event.window);
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The textures' contents are gone: the next frame fills them again.
       picture_.Forget();
-      stale_ = true;
-      pacer_.Hurry();
+      Redraw();
       return true;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      swallowText_ = false;
-      const WindowKey windowKey = WindowKeyOf(key.sym, key.mod);
-      switch (windowKey) {
-        case WindowKey::fullscreen:
-          if (event.key.repeat == 0) ToggleFullscreen();
-          return false;
-        case WindowKey::screenshot:
-          if (event.key.repeat == 0) SaveScreenshot();
-          return false;
-        case WindowKey::pause:
-        case WindowKey::none:
-          break;
-      }
-      if (hold_.On()) {
-        // Only a key pressed anew ends the hold: one held down since before it repeats.
-        if (event.key.repeat != 0) return false;
-        hold_.End();
-        swallowText_ = true;
-        return true;
-      }
-      if (windowKey == WindowKey::pause) {
-        if (event.key.repeat == 0) HoldFor(Hold::Why::pause);
-        return true;
-      }
-      const auto dos = DosKeyOf(key.sym, key.mod);
-      if (dos) session_.Type(*dos);
-      return dos.has_value();
-    }
-    case SDL_TEXTINPUT: {
-      if (hold_.On() || std::exchange(swallowText_, false)) return false;
-      const std::vector<uint16_t> typed = TypedKeys(event.text.text);
-      for (const uint16_t key : typed) session_.Type(key);
-      return !typed.empty();
-    }
+    case SDL_KEYDOWN:
+      return HandleKey(event.key);
+    case SDL_TEXTINPUT:
+      return HandleText(event.text);
     default:
-      if (pad_ == nullptr || !pad_->Handle(event)) return false;
-      session_.FromPad(pad_->Sticks());
-      return true;
+      return HandlePad(event);
   }
+}
+
+bool SdlHost::HandleWindowEvent(const SDL_WindowEvent& event) {
+  if (window_) window_->Follow();
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      session_.Quit();
+      return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MOVED:
+      FollowScreen();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A window closed a moment ago may still tell of its focus.
+      if (pauseOnFocusLoss_ && window_ && window_->Ours(event)) HoldFor(Hold::Why::pause);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (hold_.Paused()) hold_.End();
+      break;
+    default:
+      break;
+  }
+  Redraw();
+  return true;
+}
+
+bool SdlHost::HandleKey(const SDL_KeyboardEvent& event) {
+  swallowText_ = false;
+  const SDL_Keysym& key = event.keysym;
+  const WindowKey windowKey = WindowKeyOf(key.sym, key.mod);
+  const bool repeat = event.repeat != 0;
+  // Full screen and the screenshot work in a hold as ever, and leave it on; any other key ends it.
+  if (hold_.On() && windowKey != WindowKey::fullscreen && windowKey != WindowKey::screenshot) {
+    // Only a key pressed anew: one held down since before the hold repeats.
+    if (repeat) return false;
+    hold_.End();
+    swallowText_ = true;
+    return true;
+  }
+  if (windowKey != WindowKey::none) return HandleWindowKey(windowKey, repeat);
+  const auto dos = DosKeyOf(key.sym, key.mod);
+  if (dos) session_.Type(*dos);
+  return dos.has_value();
+}
+
+bool SdlHost::HandleWindowKey(WindowKey key, bool repeat) {
+  // A key held down does its work once.
+  switch (key) {
+    case WindowKey::fullscreen:
+      if (!repeat) ToggleFullscreen();
+      return false;
+    case WindowKey::screenshot:
+      if (!repeat) SaveScreenshot();
+      return false;
+    case WindowKey::pause:
+      if (!repeat) HoldFor(Hold::Why::pause);
+      return true;
+    case WindowKey::none:
+      break;
+  }
+  return false;
+}
+
+bool SdlHost::HandleText(const SDL_TextInputEvent& event) {
+  if (hold_.On() || std::exchange(swallowText_, false)) return false;
+  const std::vector<uint16_t> typed = TypedKeys(event.text);
+  for (const uint16_t key : typed) session_.Type(key);
+  return !typed.empty();
+}
+
+bool SdlHost::HandlePad(const SDL_Event& event) {
+  if (pad_ == nullptr || !pad_->Handle(event)) return false;
+  session_.FromPad(pad_->Sticks());
+  return true;
 }
 
 bool SdlHost::TakeInput() {
@@ -222,8 +238,7 @@ void SdlHost::OpenWindow() {
   }
   FollowScreen();
   picture_.Forget();
-  stale_ = true;
-  pacer_.Hurry();
+  Redraw();
 }
 
 void SdlHost::CloseWindow() {
@@ -265,6 +280,10 @@ void SdlHost::ToggleFullscreen() {
   if (!fullscreen_) windowSize_ = window_->Coordinates();
   fullscreen_ = !fullscreen_;
   window_->SetFullscreen(fullscreen_);
+  Redraw();
+}
+
+void SdlHost::Redraw() {
   stale_ = true;
   pacer_.Hurry();
 }

@@ -11,6 +11,7 @@
 #include "host/sdl/hold.h"
 #include "host/sdl/scaling.h"
 #include "host/sdl/sdl_gamepad.h"
+#include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_library.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/shown_picture.h"
@@ -21,13 +22,15 @@
 
 namespace host {
 
-// Shows the raster of `display` in a window (SdlWindow) while the display shows the picture: at 4:3 whatever the
-// window's shape, sharp at any size, and only when the picture has changed (ShownPicture).
-// Where the machine writes its console onto the text screen (nothing else shows it), the window is there from
-// the start to the end and shows the text screen too; else it is there only while the picture is, the console
-// lines are on the terminal meanwhile, and the keys come from `otherKeys` (the terminal), when there are any.
-// The keys pressed in the window go to the game. The gamepad, when there is one, is the joystick with or
-// without a window.
+// Shows the raster of `display` in a window while the display shows the picture: at 4:3 whatever the window's
+// shape, sharp at any size, and only when the picture has changed. It puts the window's pieces together: the
+// window and the way it presents the picture (SdlWindow), the picture taken from the display (ShownPicture), and
+// the hold of a pause (Hold); and it takes SDL's events, each kind its own way. Where the machine writes its
+// console onto the text screen (nothing else shows it), the window is there from the start to the end and shows
+// the text screen too; else it is there only while the picture is, the console lines are on the terminal
+// meanwhile, and the keys come from `otherKeys` (the terminal), when there are any. The keys pressed in the
+// window go to the game, but for the window's own (WindowKeyOf). The gamepad, when there is one, is the joystick
+// with or without a window.
 //
 // The Pause key, and the window losing the focus (unless the options say otherwise), pause the game: the host
 // holds the machine, whose clock stands still, the sound fades out, and a small "PAUSED" shows over the
@@ -59,22 +62,31 @@ class SdlHost final : public Host {
   static constexpr auto kInputInterval = std::chrono::milliseconds(8);
 
  private:
-  // Answers whether the event pressed a key, moved the gamepad, asked for the end or needs the window drawn: a
-  // sleep is over then.
+  // Each answers whether the event pressed a key, moved the gamepad, asked for the end or needs the window
+  // drawn: a sleep is over then.
   bool Handle(const SDL_Event& event);
+  bool HandleWindowEvent(const SDL_WindowEvent& event);
+  bool HandleKey(const SDL_KeyboardEvent& event);
+  bool HandleWindowKey(WindowKey key, bool repeat);
+  bool HandleText(const SDL_TextInputEvent& event);
+  bool HandlePad(const SDL_Event& event);
+
   // Takes the keys, the window's events and the gamepad's that have come; answers whether any of them ends a
   // sleep.
   bool TakeInput();
   bool TakeOtherKeys();
   // Waits for `duration`, or less should a key come from elsewhere.
   void WaitForOtherKeys(std::chrono::microseconds duration);
+
   void OpenWindow();
   void CloseWindow();
   void FollowScreen();
+  void ToggleFullscreen();
+  void SaveScreenshot();
   bool FrameDue();
   void ShowFrame();
-  void SaveScreenshot();
-  void ToggleFullscreen();
+  // The whole window is drawn again at once, whatever has changed in the picture.
+  void Redraw();
   void HoldFor(Hold::Why why);
 
   Session& session_;
