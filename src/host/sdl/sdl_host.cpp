@@ -277,6 +277,8 @@ void SdlHost::SaveScreenshot() {
 }
 
 void SdlHost::ToggleFullscreen() {
+  // A key may come after its window has gone.
+  if (!window_) return;
   if (!fullscreen_) windowSize_ = window_->Coordinates();
   fullscreen_ = !fullscreen_;
   window_->SetFullscreen(fullscreen_);

@@ -567,6 +567,28 @@ TEST_F(SdlHostTest, TheWindowCanStartInFullScreen) {
   EXPECT_NE(SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
 
+// With a gamepad the host takes SDL's events while there is no window too: a key of the window's own that comes
+// after its window has gone does nothing, and the next window opens as the last one was.
+TEST_F(SdlHostTest, TheWindowsOwnKeysDoNothingWhileThereIsNoWindow) {
+  SdlGamepad pad(*sdl);
+  machine->SetHost(nullptr);
+  host.emplace(*session, display, *sdl, &pad);
+  machine->SetHost(&*host);
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(TheWindow(), nullptr);
+  display.shows = false;
+  RunFor(50);
+  ASSERT_EQ(TheWindow(), nullptr);
+  Press(SDLK_F11);
+  RunFor(50);
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(TheWindow(), nullptr);
+  EXPECT_EQ(SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  Stop();
+}
+
 // The real program in the window, on the fast clock: the window shows the text screen, and a pause in the middle
 // of a game changes nothing of it.
 class SdlHostProgramTest : public ::testing::Test {
