@@ -32,6 +32,8 @@ struct Multiple {
   bool operator==(const Multiple&) const = default;
 };
 Multiple SharpMultiple(int rasterWidth, int rasterHeight, const Box& box, int largestTexture);
+// The limit of a renderer that names none; the window's own surface is drawn as it would draw.
+inline constexpr int kLargestTexture = 8192;
 
 // A window size to start with on a desktop of `width` by `height`: `scale` times 640 by 480, but no more than
 // the desktop holds; without a scale the largest multiple that leaves some of the desktop free. 640 by 480 at

@@ -1,16 +1,12 @@
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
-#include <span>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "host/png/png_writer.h"
-#include "host/sdl/changed_areas.h"
-#include "host/sdl/graphics_card.h"
-#include "host/sdl/sdl_keys.h"
-#include "host/sdl/x11_window.h"
-#include "pc/video/rom_font.h"
 
 namespace host {
 namespace {
@@ -18,36 +14,9 @@ namespace {
 using std::chrono::steady_clock;
 
 constexpr std::string_view kScreenshotStem = "ZUBA";
-constexpr Size kSmallestWindow{320, 240};
-constexpr int kBandLines = 64;
 
 std::chrono::microseconds FrameTimeOf(int refreshRate) {
   return std::chrono::microseconds(1'000'000 / (refreshRate > 0 ? refreshRate : SdlHost::kFallbackRefreshRate));
-}
-
-// The host's own notes over the picture: dark characters of the ROM's font on light grey, as tall as the
-// lines of the text screen that the raster would have.
-constexpr uint32_t kNoteInk = 0x000000;
-constexpr uint32_t kNotePaper = 0xAAAAAA;
-constexpr int kTextRows = 25;
-constexpr int kNoteRowPaused = 12;
-constexpr int kNoteRowLast = kTextRows - 1;
-
-// Draws `note` into `raster` across its middle, on `row` of the text screen's rows, and answers where.
-Box DrawNote(pc::Raster& raster, std::string_view note, int row) {
-  const int rowLines = raster.height / kTextRows;
-  const int fontHeight = rowLines >= 16 ? 16 : rowLines >= 14 ? 14 : 8;
-  const int width = std::min(int(note.size()) * 8, int(raster.width));
-  const int top = std::min(row * rowLines, std::max(0, raster.height - fontHeight));
-  const Box area{(raster.width - width) / 2, top, width, std::min(fontHeight, int(raster.height))};
-  for (int y = 0; y < area.height; ++y) {
-    uint32_t* line = &raster.pixels[size_t(area.y + y) * raster.width + size_t(area.x)];
-    for (int x = 0; x < area.width; ++x) {
-      const uint8_t dots = pc::video::RomGlyphLine(uint8_t(note[size_t(x / 8)]), unsigned(y), unsigned(fontHeight));
-      line[x] = (dots >> (7 - x % 8) & 1) != 0 ? kNoteInk : kNotePaper;
-    }
-  }
-  return area;
 }
 
 }  // namespace
@@ -58,12 +27,13 @@ SdlHost::SdlHost(Session& session, pc::Display& display, SdlLibrary&, SdlGamepad
       machine_(session.machine()),
       display_(display),
       pad_(pad),
-      sound_(sound),
       otherKeys_(otherKeys),
       textScreen_(machine_.options().consoleOnScreen),
       pauseOnFocusLoss_(session.options().pauseOnFocusLoss),
+      hold_(session, sound, otherKeys),
       pacer_(FrameTimeOf(kFallbackRefreshRate)),
-      fullscreen_(session.options().fullscreen) {
+      fullscreen_(session.options().fullscreen),
+      picture_(display) {
   if (pad_ != nullptr) session_.FromPad(pad_->Sticks());
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
@@ -88,35 +58,30 @@ void SdlHost::Poll() {
 }
 
 void SdlHost::AtEnd(int exitCode) {
-  if (!window_ || session_.Quitting() || (exitCode == 0 && pictureShown_)) return;
-  Hold(Held::ended, " The program has ended: press a key to close the window ", kNoteRowLast);
+  if (session_.Quitting() || (exitCode == 0 && pictureShown_)) return;
+  HoldFor(Hold::Why::end);
 }
 
-void SdlHost::Hold(Held why, std::string_view note, int row) {
-  if (held_ != Held::no || !window_ || session_.Quitting()) return;
-  held_ = why;
-  if (sound_ != nullptr) sound_->Hold();
-  TakePicture();
-  if (shown_.width > 0 && shown_.height > 0) changed_.push_back(DrawNote(shown_, note, row));
-  ShowFrame();
-  while (held_ != Held::no) {
-    session_.Poll();
-    // A key typed in the terminal ends the hold too, and is not the game's either.
-    if (session_.Quitting() || (otherKeys_ != nullptr && !otherKeys_->Read().empty())) break;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kHeldLookMs) != 0) Handle(event);
-    if (stale_) ShowFrame();
-  }
-  held_ = Held::no;
+void SdlHost::HoldFor(Hold::Why why) {
+  if (!window_) return;
+  const Hold::Window held{
+      .showNote =
+          [this](std::string_view note, int row) {
+            picture_.Take();
+            picture_.Note(note, row);
+            ShowFrame();
+          },
+      .look =
+          [this](std::chrono::milliseconds longest) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, int(longest.count())) != 0) Handle(event);
+            if (stale_) ShowFrame();
+          },
+  };
+  if (!hold_.Run(why, held)) return;
   // The next frame is drawn from the display again, without the note.
-  shownChanges_.reset();
-  stale_ = true;
-  pacer_.Hurry();
-  machine_.clock().Reanchor();
-}
-
-bool SdlHost::Ours(const SDL_WindowEvent& event) const {
-  return window_ && event.windowID == SDL_GetWindowID(window_.get());
+  picture_.LookAgain();
+  Redraw();
 }
 
 void SdlHost::Sleep(std::chrono::microseconds duration) {
@@ -148,76 +113,94 @@ bool SdlHost::Handle(const SDL_Event& event) {
       session_.Quit();
       return true;
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          session_.Quit();
-          return true;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_MOVED:
-          FollowScreen();
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          // A window closed a moment ago may still tell of its focus.
-          if (pauseOnFocusLoss_ && Ours(event.window)) Hold(Held::paused, " PAUSED ", kNoteRowPaused);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (held_ == Held::paused) held_ = Held::no;
-          break;
-        default:
-          break;
-      }
-      stale_ = true;
-      pacer_.Hurry();
-      return true;
+      return HandleWindowEvent(event.window);
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The textures' contents are gone: the next frame fills them again.
-      shown_ = {};
-      shownChanges_.reset();
-      stale_ = true;
-      pacer_.Hurry();
+      picture_.Forget();
+      Redraw();
       return true;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      swallowText_ = false;
-      const WindowKey windowKey = WindowKeyOf(key.sym, key.mod);
-      switch (windowKey) {
-        case WindowKey::fullscreen:
-          if (event.key.repeat == 0) ToggleFullscreen();
-          return false;
-        case WindowKey::screenshot:
-          if (event.key.repeat == 0) SaveScreenshot();
-          return false;
-        case WindowKey::pause:
-        case WindowKey::none:
-          break;
-      }
-      if (held_ != Held::no) {
-        // Only a key pressed anew ends the hold: one held down since before it repeats.
-        if (event.key.repeat != 0) return false;
-        held_ = Held::no;
-        swallowText_ = true;
-        return true;
-      }
-      if (windowKey == WindowKey::pause) {
-        if (event.key.repeat == 0) Hold(Held::paused, " PAUSED ", kNoteRowPaused);
-        return true;
-      }
-      const auto dos = DosKeyOf(key.sym, key.mod);
-      if (dos) session_.Type(*dos);
-      return dos.has_value();
-    }
-    case SDL_TEXTINPUT: {
-      if (held_ != Held::no || std::exchange(swallowText_, false)) return false;
-      const std::vector<uint16_t> typed = TypedKeys(event.text.text);
-      for (const uint16_t key : typed) session_.Type(key);
-      return !typed.empty();
-    }
+    case SDL_KEYDOWN:
+      return HandleKey(event.key);
+    case SDL_TEXTINPUT:
+      return HandleText(event.text);
     default:
-      if (pad_ == nullptr || !pad_->Handle(event)) return false;
-      session_.FromPad(pad_->Sticks());
-      return true;
+      return HandlePad(event);
   }
+}
+
+bool SdlHost::HandleWindowEvent(const SDL_WindowEvent& event) {
+  if (window_) window_->Follow();
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      session_.Quit();
+      return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MOVED:
+      FollowScreen();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A window closed a moment ago may still tell of its focus.
+      if (pauseOnFocusLoss_ && window_ && window_->Ours(event)) HoldFor(Hold::Why::pause);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (hold_.Paused()) hold_.End();
+      break;
+    default:
+      break;
+  }
+  Redraw();
+  return true;
+}
+
+bool SdlHost::HandleKey(const SDL_KeyboardEvent& event) {
+  swallowText_ = false;
+  const SDL_Keysym& key = event.keysym;
+  const WindowKey windowKey = WindowKeyOf(key.sym, key.mod);
+  const bool repeat = event.repeat != 0;
+  // Full screen and the screenshot work in a hold as ever, and leave it on; any other key ends it.
+  if (hold_.On() && windowKey != WindowKey::fullscreen && windowKey != WindowKey::screenshot) {
+    // Only a key pressed anew: one held down since before the hold repeats.
+    if (repeat) return false;
+    hold_.End();
+    swallowText_ = true;
+    return true;
+  }
+  if (windowKey != WindowKey::none) return HandleWindowKey(windowKey, repeat);
+  const auto dos = DosKeyOf(key.sym, key.mod);
+  if (dos) session_.Type(*dos);
+  return dos.has_value();
+}
+
+bool SdlHost::HandleWindowKey(WindowKey key, bool repeat) {
+  // A key held down does its work once.
+  switch (key) {
+    case WindowKey::fullscreen:
+      if (!repeat) ToggleFullscreen();
+      return false;
+    case WindowKey::screenshot:
+      if (!repeat) SaveScreenshot();
+      return false;
+    case WindowKey::pause:
+      if (!repeat) HoldFor(Hold::Why::pause);
+      return true;
+    case WindowKey::none:
+      break;
+  }
+  return false;
+}
+
+bool SdlHost::HandleText(const SDL_TextInputEvent& event) {
+  if (hold_.On() || std::exchange(swallowText_, false)) return false;
+  const std::vector<uint16_t> typed = TypedKeys(event.text);
+  for (const uint16_t key : typed) session_.Type(key);
+  return !typed.empty();
+}
+
+bool SdlHost::HandlePad(const SDL_Event& event) {
+  if (pad_ == nullptr || !pad_->Handle(event)) return false;
+  session_.FromPad(pad_->Sticks());
+  return true;
 }
 
 bool SdlHost::TakeInput() {
@@ -246,71 +229,25 @@ void SdlHost::WaitForOtherKeys(std::chrono::microseconds duration) {
 }
 
 void SdlHost::OpenWindow() {
-  const uint32_t flags =
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_.reset(SDL_CreateWindow(session_.program().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 windowSize_.width, windowSize_.height, flags));
-  if (!window_) {
-    session_.Tell(std::string("no window: ") + SDL_GetError());
+  window_.emplace(session_.program(), windowSize_, fullscreen_);
+  if (!window_->Opened()) {
+    session_.Tell(window_->Error());
+    window_.reset();
     session_.Quit();
     return;
   }
-  SDL_SetWindowMinimumSize(window_.get(), kSmallestWindow.width, kSmallestWindow.height);
-  // Without a graphics card (OpenGL drawn by the processor, or SDL's software renderer) every frame would be
-  // scaled whole, at many times the cost of scaling only what changed into the window's own surface, which is
-  // the display's shared memory. No vsync: presenting must never hold up the emulated machine.
-  if (CardAtHand()) {
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-  }
-  SDL_RendererInfo info{};
-  if (renderer_) SDL_GetRendererInfo(renderer_.get(), &info);
-  // The signs can mislead (a card the display cannot share with this client): what the renderer tells decides.
-  if (renderer_ && ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || OpenGlInSoftware())) renderer_.reset();
-  if (renderer_) {
-    renderTargets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    // A renderer that names no limit has none worth minding.
-    largestTexture_ = std::min(info.max_texture_width, info.max_texture_height);
-    if (largestTexture_ <= 0) largestTexture_ = kLargestTexture;
-  } else {
-    // The surface from the display's own shared memory, not from a texture of a renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_GetWindowSurface(window_.get()) == nullptr) {
-      session_.Tell(std::string("nothing to draw the window with: ") + SDL_GetError());
-      window_.reset();
-      session_.Quit();
-      return;
-    }
-    largestTexture_ = kLargestTexture;
-  }
-  SDL_StartTextInput();
   FollowScreen();
-  shown_ = {};
-  shownChanges_.reset();
-  stale_ = true;
-  pacer_.Hurry();
+  picture_.Forget();
+  Redraw();
 }
-
-bool SdlHost::CardAtHand() { return DrawOnTheCard(GraphicsSignsOf(*window_)); }
 
 void SdlHost::CloseWindow() {
   if (!window_) return;
-  if (!fullscreen_) windowSize_ = WindowSize();
-  prescaled_.reset();
-  frame_.reset();
-  renderer_.reset();
+  if (!fullscreen_) windowSize_ = window_->Coordinates();
   window_.reset();
-  frameSize_ = {};
-  prescaledSize_ = {};
-  scalerBox_ = {};
-  scalerRaster_ = {};
 }
 
-void SdlHost::FollowScreen() {
-  SDL_DisplayMode mode{};
-  const int screen = SDL_GetWindowDisplayIndex(window_.get());
-  const int rate = screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 ? mode.refresh_rate : 0;
-  pacer_.SetShortest(FrameTimeOf(rate));
-}
+void SdlHost::FollowScreen() { pacer_.SetShortest(FrameTimeOf(window_ ? window_->RefreshRate() : 0)); }
 
 bool SdlHost::FrameDue() {
   // On the real clock a frame shows as soon as the picture has changed. On the fast clock emulated time races,
@@ -319,167 +256,13 @@ bool SdlHost::FrameDue() {
          pacer_.Due(machine_.clock().Now(), steady_clock::now(), display_.RefreshRate());
 }
 
-Size SdlHost::DrawableSize(Size sdlSize) {
-  const std::optional<Size> x11 = X11DrawableSize(*window_);
-  if (!x11) return sdlSize;
-  return {std::min(x11->width, sdlSize.width), std::min(x11->height, sdlSize.height)};
-}
-
-Size SdlHost::WindowSize() {
-  Size size;
-  SDL_GetWindowSize(window_.get(), &size.width, &size.height);
-  return X11DrawableSize(*window_).value_or(size);
-}
-
 void SdlHost::ShowFrame() {
-  TakePicture();
-  if (shown_.width == 0 || shown_.height == 0) return;
-  if (changed_.empty() && !stale_) return;
-  if (renderer_) {
-    ShowOnRenderer();
-  } else {
-    ShowOnSurface();
-  }
-}
-
-void SdlHost::TakePicture() {
-  // Rendered again only when the display tells of a change, and only in the lines that it tells of.
-  const uint64_t changes = display_.PictureChanges();
-  if (changes == shownChanges_) return;
-  const std::vector<pc::Lines> runs =
-      shownChanges_ ? display_.ChangedLines(*shownChanges_) : std::vector<pc::Lines>{pc::kEveryLine};
-  shownChanges_ = changes;
-  const auto changedIn = [this](pc::Lines lines) {
-    const std::vector<Box> areas = ChangedAreas(shown_, raster_, lines);
-    changed_.insert(changed_.end(), areas.begin(), areas.end());
-  };
-  for (const pc::Lines& lines : runs) {
-    display_.Render(raster_, lines);
-    if (lines == pc::kEveryLine || raster_.width != shown_.width || raster_.height != shown_.height) {
-      // The whole picture, as at the first frame and after a change of its size.
-      if (lines != pc::kEveryLine) display_.Render(raster_);
-      changedIn(pc::kEveryLine);
-      std::swap(shown_, raster_);
-      return;
-    }
-    changedIn(lines);
-    const auto band = [&lines](pc::Raster& raster) {
-      const auto first = raster.pixels.begin() + ptrdiff_t{lines.first} * raster.width;
-      return std::span(first, raster.pixels.begin() + ptrdiff_t{std::min(lines.end, raster.height)} * raster.width);
-    };
-    std::ranges::copy(band(raster_), band(shown_).begin());
-  }
-}
-
-void SdlHost::ShowOnRenderer() {
-  const Size size{shown_.width, shown_.height};
-  if (!frame_ || !(frameSize_ == size)) {
-    frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width,
-                                   size.height));
-    if (!frame_) {
-      // Another try at the next frame; a new texture is filled whole.
-      changed_.clear();
-      stale_ = true;
-      return;
-    }
-    SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
-    frameSize_ = size;
-    changed_.assign(1, Box{0, 0, size.width, size.height});
-  }
-  for (const Box& area : changed_) {
-    // 0xRRGGBB with the unused top byte is ARGB8888 as it is: no conversion.
-    const SDL_Rect rect{area.x, area.y, area.width, area.height};
-    const auto first = size_t(area.y) * shown_.width + size_t(area.x);
-    SDL_UpdateTexture(frame_.get(), &rect, &shown_.pixels[first], shown_.width * int(sizeof(uint32_t)));
-  }
-  changed_.clear();
-  Present();
-  stale_ = false;
-}
-
-void SdlHost::Present() {
-  Size output;
-  SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
-  const auto [width, height] = DrawableSize(output);
-  const Box box = FourByThreeBox(width, height);
-  // OpenGL counts its lines from the bottom: a window smaller than SDL takes it for shows the bottom of what
-  // SDL draws.
-  const SDL_Rect target{box.x, box.y + output.height - height, box.width, box.height};
-  const Multiple multiple = SharpMultiple(frameSize_.width, frameSize_.height, box, largestTexture_);
-  const Size prescaled{frameSize_.width * multiple.across, frameSize_.height * multiple.down};
-
-  SDL_Texture* source = frame_.get();
-  if (renderTargets_) {
-    if (!prescaled_ || !(prescaledSize_ == prescaled)) {
-      prescaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                         prescaled.width, prescaled.height));
-      if (prescaled_) SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
-      prescaledSize_ = prescaled;
-    }
-    if (prescaled_ && SDL_SetRenderTarget(renderer_.get(), prescaled_.get()) == 0) {
-      SDL_RenderCopy(renderer_.get(), frame_.get(), nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_.get(), nullptr);
-      source = prescaled_.get();
-    }
-  }
-  // The bars beside or above the picture; a picture that fills the window covers everything there is.
-  if (box.width != output.width || box.height != output.height) {
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-  }
-  SDL_RenderCopy(renderer_.get(), source, nullptr, &target);
-  SDL_RenderPresent(renderer_.get());
-}
-
-void SdlHost::ShowOnSurface() {
-  // Made again after every change of the window's size.
-  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (surface == nullptr) {
-    changed_.clear();
-    stale_ = true;
-    return;
-  }
-  const Size drawable = DrawableSize({surface->w, surface->h});
-  const Box box = FourByThreeBox(drawable.width, drawable.height);
-  const Size raster{shown_.width, shown_.height};
-  if (!(scalerBox_ == box) || !(scalerRaster_ == raster)) {
-    scaler_ = SharpScaler(raster.width, raster.height, box,
-                          SharpMultiple(raster.width, raster.height, box, kLargestTexture));
-    scalerBox_ = box;
-    scalerRaster_ = raster;
-    stale_ = true;
-  }
-  sent_.clear();
-  if (stale_) {
-    // The black of the picture is the bars' already: only what differs from it is scaled.
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (black_.width != raster.width || black_.height != raster.height) {
-      black_ = {shown_.width, shown_.height, std::vector<uint32_t>(shown_.pixels.size())};
-    }
-    for (const Box& area : ChangedAreas(black_, shown_)) DrawOnSurface(*surface, box, scaler_.Reach(area));
-    sent_.assign(1, SDL_Rect{0, 0, drawable.width, drawable.height});
-  } else {
-    for (const Box& area : changed_) DrawOnSurface(*surface, box, scaler_.Reach(area));
-  }
-  SDL_UpdateWindowSurfaceRects(window_.get(), sent_.data(), int(sent_.size()));
-  changed_.clear();
-  stale_ = false;
-}
-
-void SdlHost::DrawOnSurface(SDL_Surface& surface, const Box& box, const Box& part) {
-  if (part.width <= 0 || part.height <= 0) return;
-  // A band of lines at a time, so that the pixels on their way take little memory at any size of the window.
-  for (int top = part.y; top < part.y + part.height; top += kBandLines) {
-    const Box band{part.x, top, part.width, std::min(kBandLines, part.y + part.height - top)};
-    scaled_.resize(size_t(band.width) * size_t(band.height));
-    scaler_.Draw(shown_, band, scaled_);
-    auto* const corner = static_cast<uint8_t*>(surface.pixels) + ptrdiff_t(box.y + band.y) * surface.pitch +
-                         ptrdiff_t(box.x + band.x) * surface.format->BytesPerPixel;
-    // 0xRRGGBB is RGB888; a window of that format takes it as it is.
-    SDL_ConvertPixels(band.width, band.height, SDL_PIXELFORMAT_RGB888, scaled_.data(),
-                      band.width * int(sizeof(uint32_t)), surface.format->format, corner, surface.pitch);
-  }
-  sent_.push_back(SDL_Rect{box.x + part.x, box.y + part.y, part.width, part.height});
+  picture_.Take();
+  if (picture_.Empty()) return;
+  if (picture_.changed().empty() && !stale_) return;
+  const bool shown = window_->Show(picture_.shown(), picture_.changed(), stale_);
+  picture_.Drawn();
+  stale_ = !shown;
 }
 
 void SdlHost::SaveScreenshot() {
@@ -494,9 +277,15 @@ void SdlHost::SaveScreenshot() {
 }
 
 void SdlHost::ToggleFullscreen() {
-  if (!fullscreen_) windowSize_ = WindowSize();
+  // A key may come after its window has gone.
+  if (!window_) return;
+  if (!fullscreen_) windowSize_ = window_->Coordinates();
   fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_->SetFullscreen(fullscreen_);
+  Redraw();
+}
+
+void SdlHost::Redraw() {
   stale_ = true;
   pacer_.Hurry();
 }

@@ -3,19 +3,18 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdint>
-#include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "host/frame_pacer.h"
 #include "host/host.h"
 #include "host/key_source.h"
+#include "host/sdl/hold.h"
 #include "host/sdl/scaling.h"
 #include "host/sdl/sdl_gamepad.h"
+#include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_library.h"
+#include "host/sdl/sdl_window.h"
+#include "host/sdl/shown_picture.h"
 #include "host/session.h"
 #include "host/sound_output.h"
 #include "pc/display.h"
@@ -24,13 +23,14 @@
 namespace host {
 
 // Shows the raster of `display` in a window while the display shows the picture: at 4:3 whatever the window's
-// shape, sharp at any size, and only when the picture has changed. With a graphics card the card scales it;
-// without one the host scales only the parts that changed into the window's own surface and sends just those.
-// Where the machine writes its console onto the text screen (nothing else shows it), the window is there from
-// the start to the end and shows the text screen too; else it is there only while the picture is, the console
-// lines are on the terminal meanwhile, and the keys come from `otherKeys` (the terminal), when there are any.
-// The keys pressed in the window go to the game. The gamepad, when there is one, is the joystick with or
-// without a window.
+// shape, sharp at any size, and only when the picture has changed. It puts the window's pieces together: the
+// window and the way it presents the picture (SdlWindow), the picture taken from the display (ShownPicture), and
+// the hold of a pause (Hold); and it takes SDL's events, each kind its own way. Where the machine writes its
+// console onto the text screen (nothing else shows it), the window is there from the start to the end and shows
+// the text screen too; else it is there only while the picture is, the console lines are on the terminal
+// meanwhile, and the keys come from `otherKeys` (the terminal), when there are any. The keys pressed in the
+// window go to the game, but for the window's own (WindowKeyOf). The gamepad, when there is one, is the joystick
+// with or without a window.
 //
 // The Pause key, and the window losing the focus (unless the options say otherwise), pause the game: the host
 // holds the machine, whose clock stands still, the sound fades out, and a small "PAUSED" shows over the
@@ -56,97 +56,57 @@ class SdlHost final : public Host {
   void AtEnd(int exitCode) override;
 
   static constexpr int kFallbackRefreshRate = 60;  // Hz, for a screen that does not say
-  static constexpr int kLargestTexture = 8192;     // pixels a side, for a renderer that does not say
   // How often the keys and SDL's events are looked at while the program runs without sleeping: every
   // look costs system calls, and the machine polls the host a thousand times a second and more. Every sleep
   // looks at them, and a key ends it.
   static constexpr auto kInputInterval = std::chrono::milliseconds(8);
-  // How often a held machine's host looks at the quit signals and the terminal's keys.
-  static constexpr int kHeldLookMs = 50;
 
  private:
-  struct DestroyWindow {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  };
-  struct DestroyRenderer {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  };
-  struct DestroyTexture {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-  };
-  using Texture = std::unique_ptr<SDL_Texture, DestroyTexture>;
-  // Why the host holds the machine: a pause, or the program's end with its last words on the screen.
-  enum class Held { no, paused, ended };
-
-  // Answers whether the event pressed a key, moved the gamepad, asked for the end or needs the window drawn: a
-  // sleep is over then.
+  // Each answers whether the event pressed a key, moved the gamepad, asked for the end or needs the window
+  // drawn: a sleep is over then.
   bool Handle(const SDL_Event& event);
+  bool HandleWindowEvent(const SDL_WindowEvent& event);
+  bool HandleKey(const SDL_KeyboardEvent& event);
+  bool HandleWindowKey(WindowKey key, bool repeat);
+  bool HandleText(const SDL_TextInputEvent& event);
+  bool HandlePad(const SDL_Event& event);
+
   // Takes the keys, the window's events and the gamepad's that have come; answers whether any of them ends a
   // sleep.
   bool TakeInput();
   bool TakeOtherKeys();
   // Waits for `duration`, or less should a key come from elsewhere.
   void WaitForOtherKeys(std::chrono::microseconds duration);
+
   void OpenWindow();
-  bool CardAtHand();
   void CloseWindow();
   void FollowScreen();
+  void ToggleFullscreen();
+  void SaveScreenshot();
   bool FrameDue();
   void ShowFrame();
-  // The size to draw in, in pixels, of a window that SDL has for `sdlSize`.
-  Size DrawableSize(Size sdlSize);
-  // The window's size in screen coordinates.
-  Size WindowSize();
-  void TakePicture();
-  void ShowOnRenderer();
-  void Present();
-  void ShowOnSurface();
-  void DrawOnSurface(SDL_Surface& surface, const Box& box, const Box& part);
-  void SaveScreenshot();
-  void ToggleFullscreen();
-  bool Ours(const SDL_WindowEvent& event) const;
-  // Holds the machine with `note` over the picture until the hold ends (see Handle), then lets the clock carry
-  // on from where it stood.
-  void Hold(Held why, std::string_view note, int row);
+  // The whole window is drawn again at once, whatever has changed in the picture.
+  void Redraw();
+  void HoldFor(Hold::Why why);
 
   Session& session_;
   pc::Machine& machine_;
   pc::Display& display_;
   SdlGamepad* pad_;
-  SoundOutput* sound_;
   KeySource* otherKeys_;
   const bool textScreen_;  // the window shows the text screen as well as the picture
   const bool pauseOnFocusLoss_;
-  Held held_ = Held::no;
+  Hold hold_;
   bool swallowText_ = false;   // the text of the key that ended a hold is no more the game's than the key
   bool pictureShown_ = false;  // the program has shown its picture
   FramePacer pacer_;
   std::chrono::steady_clock::time_point nextInput_{};
 
-  std::unique_ptr<SDL_Window, DestroyWindow> window_;
-  // With a graphics card: the renderer and its textures. Without one there is no renderer.
-  std::unique_ptr<SDL_Renderer, DestroyRenderer> renderer_;
-  Texture frame_;      // the raster as it is, dot for dot
-  Texture prescaled_;  // the raster repeated to an integer multiple, for the linear step
-  Size frameSize_;
-  Size prescaledSize_;
-  bool renderTargets_ = false;
-  int largestTexture_ = kLargestTexture;
-  // Without one: the scaler for the window's present box, and a part of the box on its way to the surface.
-  SharpScaler scaler_;
-  Box scalerBox_;
-  Size scalerRaster_;
-  std::vector<uint32_t> scaled_;
-  std::vector<SDL_Rect> sent_;
-
-  bool stale_ = true;  // the whole window needs drawing, whatever has changed in the picture
+  std::optional<SdlWindow> window_;
   bool fullscreen_ = false;
   Size windowSize_;  // in screen coordinates, kept while there is no window
-  std::optional<uint64_t> shownChanges_;  // the display's count of changes at the raster shown
-  pc::Raster raster_;  // where the lines that may have changed are rendered, to be compared with those shown
-  pc::Raster shown_;
-  std::vector<Box> changed_;  // the areas where the raster shown differs from the one drawn last
-  pc::Raster black_;          // a raster of nothing but black, the size of the one shown
+  ShownPicture picture_;
+  bool stale_ = true;  // the whole window needs drawing, whatever has changed in the picture
 };
 
 }  // namespace host

@@ -10,12 +10,9 @@
 #include <set>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "editions/zuba_program.h"
 #include "host/key_codes.h"
+#include "host/sdl/offscreen_video.h"
 #include "pc/runtime.h"
 #include "support/scratch_dir.h"
 
@@ -87,22 +84,6 @@ class RasterDisplay : public pc::Display {
   mutable int renders = 0;
   std::function<void()> whenRendered;  // a look at the window from inside the host, as F12 renders
 };
-
-// SDL on its offscreen video, which every machine has, as on a display without a graphics card: the window's
-// surface in the display's memory. The window is real to SDL, and what it shows can be read back from its
-// surface. Answers why it did not start, empty when it did.
-std::string StartOffscreenVideo(std::optional<SdlLibrary>& sdl) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The graphics libraries that SDL loads keep memory till the end, out of the leak checker's sight.
-  __lsan_disable();
-#endif
-  // Over SDL's environment variables too: the tests are the same whatever the environment asks for.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-  sdl.emplace();
-  return sdl->StartVideo();
-}
 
 // The window that the host has open, if any.
 SDL_Window* TheWindow() {
@@ -584,6 +565,28 @@ TEST_F(SdlHostTest, TheWindowCanStartInFullScreen) {
   RunFor(50);
   ASSERT_NE(TheWindow(), nullptr);
   EXPECT_NE(SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+// With a gamepad the host takes SDL's events while there is no window too: a key of the window's own that comes
+// after its window has gone does nothing, and the next window opens as the last one was.
+TEST_F(SdlHostTest, TheWindowsOwnKeysDoNothingWhileThereIsNoWindow) {
+  SdlGamepad pad(*sdl);
+  machine->SetHost(nullptr);
+  host.emplace(*session, display, *sdl, &pad);
+  machine->SetHost(&*host);
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(TheWindow(), nullptr);
+  display.shows = false;
+  RunFor(50);
+  ASSERT_EQ(TheWindow(), nullptr);
+  Press(SDLK_F11);
+  RunFor(50);
+  display.shows = true;
+  RunFor(50);
+  ASSERT_NE(TheWindow(), nullptr);
+  EXPECT_EQ(SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  Stop();
 }
 
 // The real program in the window, on the fast clock: the window shows the text screen, and a pause in the middle

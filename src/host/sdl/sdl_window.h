@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "host/sdl/scaling.h"
+#include "host/sdl/window_presenter.h"
+#include "host/sdl/window_size.h"
+#include "pc/display.h"
+
+namespace host {
+
+// The window that shows the picture, resizable and never smaller than kSmallestWindow, with text input for the
+// keys that type, and the way the picture goes into it, chosen as it opens: a renderer on the graphics card where
+// there is one to draw with, else the window's own surface. SDL's video must have started.
+class SdlWindow {
+ public:
+  // Opens a window named `title` of `size` in screen coordinates, in full screen or not. Error() tells why when
+  // it does not open.
+  SdlWindow(const std::string& title, Size size, bool fullscreen);
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  bool Opened() const { return presenter_ != nullptr; }
+  const std::string& Error() const { return error_; }
+
+  // Whether an event is this window's, and not one's that was closed a moment ago.
+  bool Ours(const SDL_WindowEvent& event) const;
+  // At each of the window's events: its size may have changed.
+  void Follow() { size_.Follow(*window_); }
+  void SetFullscreen(bool fullscreen);
+  // The window's size in screen coordinates.
+  Size Coordinates() const { return size_.Coordinates(*window_); }
+  // The refresh rate of the screen that the window is on, in Hz; 0 where the screen does not say.
+  int RefreshRate() const;
+
+  // See WindowPresenter::Show.
+  bool Show(const pc::Raster& picture, std::span<const Box> changed, bool whole) {
+    return presenter_->Show(picture, changed, whole);
+  }
+
+  static constexpr Size kSmallestWindow{320, 240};
+
+ private:
+  struct DestroyWindow {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+
+  std::unique_ptr<SDL_Window, DestroyWindow> window_;
+  WindowSize size_;
+  // Goes before the window, and with it the renderer.
+  std::unique_ptr<WindowPresenter> presenter_;
+  std::string error_;
+};
+
+}  // namespace host

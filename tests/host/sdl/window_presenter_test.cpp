@@ -1,0 +1,135 @@
+#include "host/sdl/window_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "host/sdl/changed_areas.h"
+#include "host/sdl/offscreen_video.h"
+#include "host/sdl/surface_presenter.h"
+#include "host/sdl/texture_presenter.h"
+
+namespace host {
+namespace {
+
+struct DestroyWindow {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+using Window = std::unique_ptr<SDL_Window, DestroyWindow>;
+
+// A CGA picture of dots in the sixteen colours at random, so that every pixel that blends two dots shows how.
+pc::Raster Picture() {
+  constexpr std::array<uint32_t, 16> kColours = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  std::mt19937 random(1981);
+  pc::Raster picture{640, 200, std::vector<uint32_t>(640 * 200)};
+  for (uint32_t& dot : picture.pixels) dot = kColours[random() % kColours.size()];
+  return picture;
+}
+
+// Everything a window's surface shows, row after row, in the surface's own format.
+std::vector<uint8_t> Shown(SDL_Window& window, Box part) {
+  SDL_Surface* surface = SDL_GetWindowSurface(&window);
+  EXPECT_NE(surface, nullptr);
+  if (surface == nullptr) return {};
+  std::vector<uint8_t> shown;
+  for (int y = part.y; y < part.y + part.height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    shown.insert(shown.end(), row + part.x * surface->format->BytesPerPixel,
+                 row + (part.x + part.width) * surface->format->BytesPerPixel);
+  }
+  return shown;
+}
+
+std::vector<uint8_t> Shown(SDL_Window& window) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(&window, &width, &height);
+  return Shown(window, {0, 0, width, height});
+}
+
+class WindowPresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string error = StartOffscreenVideo(sdl); !error.empty()) {
+      GTEST_SKIP() << "SDL's offscreen video did not start: " << error;
+    }
+  }
+  void TearDown() override { sdl.reset(); }
+
+  static Window Open(Size size) {
+    Window window(SDL_CreateWindow("zuba", 0, 0, size.width, size.height, 0));
+    EXPECT_NE(window, nullptr) << SDL_GetError();
+    return window;
+  }
+
+  std::optional<SdlLibrary> sdl;
+};
+
+// SDL's software renderer stands in for the graphics card: the card's way repeats the dots and filters them
+// linearly as the host's own scaler does into the surface, and the two must come out the same to the byte, drawn
+// whole and drawn again in part.
+TEST_F(WindowPresenterTest, TheRendererAndTheSurfaceShowThePictureAlike) {
+  const pc::Raster before = Picture();
+  pc::Raster after = before;
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 199}, std::pair{320, 100}, std::pair{321, 100},
+                             std::pair{77, 33}, std::pair{500, 199}}) {
+    after.pixels[size_t(y) * 640 + size_t(x)] = 0xFFFFFF - after.pixels[size_t(y) * 640 + size_t(x)];
+  }
+  const std::vector<Box> changed = ChangedAreas(before, after);
+  for (const Size size : {Size{640, 480}, Size{1000, 700}, Size{333, 250}, Size{700, 1000}, Size{1920, 1080}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    const WindowSize windowSize;
+    const Window surfaceWindow = Open(size);
+    const Window rendererWindow = Open(size);
+    ASSERT_TRUE(surfaceWindow && rendererWindow);
+    ASSERT_NE(SDL_GetWindowSurface(surfaceWindow.get()), nullptr);
+    SurfacePresenter surface(*surfaceWindow, windowSize);
+    TexturePresenter::Renderer renderer(
+        SDL_CreateRenderer(rendererWindow.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    TexturePresenter card(std::move(renderer), windowSize);
+
+    for (WindowPresenter* presenter : std::array<WindowPresenter*, 2>{&surface, &card}) {
+      EXPECT_TRUE(presenter->Show(before, {}, true));
+    }
+    const std::vector<uint8_t> whole = Shown(*surfaceWindow);
+    EXPECT_TRUE(whole == Shown(*rendererWindow)) << "drawn whole";
+    for (WindowPresenter* presenter : std::array<WindowPresenter*, 2>{&surface, &card}) {
+      EXPECT_TRUE(presenter->Show(after, changed, false));
+    }
+    const std::vector<uint8_t> partly = Shown(*surfaceWindow);
+    EXPECT_TRUE(partly == Shown(*rendererWindow)) << "drawn again in part";
+    EXPECT_FALSE(partly == whole);
+  }
+}
+
+// On an X display without a window manager, SDL takes the window for as large as the screen after a switch of
+// full screen; the display's own size is the one drawn in.
+TEST_F(WindowPresenterTest, TheSurfaceIsDrawnInTheSizeTheDisplayHasTheWindowAt) {
+  const pc::Raster picture = Picture();
+  const Window plain = Open({640, 480});
+  const Window large = Open({1280, 1024});
+  ASSERT_TRUE(plain && large);
+  ASSERT_NE(SDL_GetWindowSurface(plain.get()), nullptr);
+  ASSERT_NE(SDL_GetWindowSurface(large.get()), nullptr);
+  const WindowSize sdlsOwn;
+  WindowSize displays([](SDL_Window&) -> std::optional<Size> { return Size{640, 480}; });
+  displays.Follow(*large);
+  SurfacePresenter(*plain, sdlsOwn).Show(picture, {}, true);
+  SurfacePresenter(*large, displays).Show(picture, {}, true);
+  EXPECT_TRUE(Shown(*large, {0, 0, 640, 480}) == Shown(*plain));
+  const std::vector<uint8_t> right = Shown(*large, {640, 0, 640, 1024});
+  const std::vector<uint8_t> below = Shown(*large, {0, 480, 640, 544});
+  EXPECT_TRUE(std::ranges::all_of(right, [](uint8_t byte) { return byte == 0; })) << "black beside";
+  EXPECT_TRUE(std::ranges::all_of(below, [](uint8_t byte) { return byte == 0; })) << "black below";
+}
+
+}  // namespace
+}  // namespace host
