@@ -47,8 +47,12 @@ std::optional<std::vector<pc::SoundCard>> CardsNamed(std::string_view list) {
   if (list == "none") return cards;
   for (size_t at = 0; at <= list.size();) {
     const size_t end = std::min(list.find(',', at), list.size());
-    const auto named = std::ranges::find(kNamedCards, list.substr(at, end - at), &NamedCard::name);
-    if (named == kNamedCards.end() || std::ranges::find(cards, named->card) != cards.end()) return std::nullopt;
+    const std::string_view name = list.substr(at, end - at);
+    const auto named = std::find_if(kNamedCards.begin(), kNamedCards.end(),
+                                    [name](const NamedCard& card) { return card.name == name; });
+    if (named == kNamedCards.end() || std::find(cards.begin(), cards.end(), named->card) != cards.end()) {
+      return std::nullopt;
+    }
     cards.push_back(named->card);
     at = end + 1;
   }
@@ -58,7 +62,9 @@ std::optional<std::vector<pc::SoundCard>> CardsNamed(std::string_view list) {
 bool EndsWithPng(std::string_view file) {
   if (file.size() <= 4) return false;
   const std::string_view suffix = file.substr(file.size() - 4);
-  return std::ranges::equal(suffix, std::string_view(".png"), [](char c, char p) { return (c | 0x20) == p; });
+  constexpr std::string_view kPng = ".png";
+  return std::equal(suffix.begin(), suffix.end(), kPng.begin(), kPng.end(),
+                    [](char c, char p) { return (c | 0x20) == p; });
 }
 
 std::string Refuse(std::string_view argument, std::string_view why) {
@@ -316,7 +322,8 @@ std::string TakeHostOption(std::string_view option, std::string_view dashes, std
   const size_t equals = option.find('=');
   const std::string_view name = option.substr(0, equals);
   const bool hasValue = equals != std::string_view::npos;
-  const auto row = std::ranges::find(kHostOptions, name, [](const HostOption& host) { return host.name.substr(2); });
+  const auto row = std::find_if(kHostOptions.begin(), kHostOptions.end(),
+                                [name](const HostOption& host) { return host.name.substr(2) == name; });
   if (row == kHostOptions.end()) return Refuse(shown, "unknown option (--help lists them)");
   if (row->form.empty()) {
     if (hasValue) return Refuse(shown, "takes no value");
@@ -362,7 +369,7 @@ std::string CardsName(const std::vector<pc::SoundCard>& cards) {
   std::string names;
   for (const pc::SoundCard& card : cards) {
     // The first name of a card is the one a list of them uses, but a CMS is named with its port.
-    const auto named = std::ranges::find_if(kNamedCards, [&card](const NamedCard& named) {
+    const auto named = std::find_if(kNamedCards.begin(), kNamedCards.end(), [&card](const NamedCard& named) {
       return named.card == card && (card.kind == pc::SoundCard::Kind::adlib || named.name.size() > 3);
     });
     names += (names.empty() ? "" : ",") + std::string(named != kNamedCards.end() ? named->name : "?");

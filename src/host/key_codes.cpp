@@ -7,7 +7,8 @@ namespace host::keys {
 std::optional<uint16_t> Named(std::string_view name) {
   const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
   for (const NamedKey& named : NAMED_KEYS) {
-    if (std::ranges::equal(name, named.name, [&](char x, char y) { return upper(x) == y; })) return named.key;
+    const auto same = [&](char x, char y) { return upper(x) == y; };
+    if (std::equal(name.begin(), name.end(), named.name.begin(), named.name.end(), same)) return named.key;
   }
   return std::nullopt;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "host/key_codes.h"
 #include "host/text_file.h"
@@ -39,18 +42,22 @@ std::optional<uint16_t> KeyOf(std::string_view word) {
 }
 
 bool SameLetters(std::string_view word, std::string_view upper) {
-  return std::ranges::equal(word, upper, [](char c, char u) { return (c >= 'a' && c <= 'z' ? c - 32 : c) == u; });
+  return std::equal(word.begin(), word.end(), upper.begin(), upper.end(),
+                    [](char c, char u) { return (c >= 'a' && c <= 'z' ? c - 32 : c) == u; });
 }
 
-// A position on an axis: a decimal number from -1 to +1, with or without its sign.
+// A position on an axis: a decimal number from -1 to +1, with or without its sign, in digits with a point or
+// without: "-0.5", "1", ".25".
 std::optional<double> ParsePosition(std::string_view text) {
   if (text.starts_with('+') && text.size() > 1 && text[1] != '-') text.remove_prefix(1);
-  double position = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, position, std::chars_format::fixed);
-  if (text.empty() || error != std::errc() || stop != end || !(position >= -1.0 && position <= 1.0)) {
-    return std::nullopt;
-  }
+  const std::string_view number = text.starts_with('-') ? text.substr(1) : text;
+  const bool digits = std::any_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool decimal =
+      std::all_of(number.begin(), number.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+  if (!digits || !decimal || std::count(number.begin(), number.end(), '.') > 1) return std::nullopt;
+  // The nearest double, as the C library reads it (this program never changes the locale's decimal point).
+  const double position = std::strtod(std::string(text).c_str(), nullptr);
+  if (!(position >= -1.0 && position <= 1.0)) return std::nullopt;
   return position;
 }
 
@@ -114,11 +121,12 @@ class ScriptReader {
     const std::string name(fact.substr(0, blank));
     std::string_view value = fact.substr(blank);
     value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
-    if (std::ranges::find(kRecordedFacts, name) == kRecordedFacts.end()) {
+    if (std::find(kRecordedFacts.begin(), kRecordedFacts.end(), name) == kRecordedFacts.end()) {
       error = "'" + Quoted(line) + "' is not a fact of a recording (#!program, #!version, #!machine...)";
       return false;
     }
-    if (std::ranges::find(script_.recordedWith, name, &RecordedFact::first) != script_.recordedWith.end()) {
+    if (std::any_of(script_.recordedWith.begin(), script_.recordedWith.end(),
+                    [&name](const RecordedFact& fact) { return fact.first == name; })) {
       error = "'#!" + name + "' is told twice";
       return false;
     }
@@ -127,8 +135,9 @@ class ScriptReader {
   }
 
   KeyScript Finish() {
-    std::ranges::stable_sort(script_.keys, {}, &ScriptedKey::timeUs);
-    std::ranges::stable_sort(script_.sticks, {}, &ScriptedStick::timeUs);
+    const auto earlier = [](const auto& a, const auto& b) { return a.timeUs < b.timeUs; };
+    std::stable_sort(script_.keys.begin(), script_.keys.end(), earlier);
+    std::stable_sort(script_.sticks.begin(), script_.sticks.end(), earlier);
     return std::move(script_);
   }
 
@@ -137,10 +146,20 @@ class ScriptReader {
   uint64_t time_ = 0;
 };
 
+// The shortest decimals that read back as `position`.
 std::string Position(double position) {
+#ifdef __cpp_lib_to_chars
   std::array<char, 64> text{};
   const auto [end, error] = std::to_chars(text.begin(), text.end(), position, std::chars_format::fixed);
   return std::string(text.begin(), error == std::errc() ? end : text.begin());
+#else
+  // A library without the shortest form of a double (the WebAssembly build's): the fewest decimals that do.
+  std::array<char, 64> text{};
+  for (int decimals = 0;; ++decimals) {
+    std::snprintf(text.data(), text.size(), "%.*f", decimals, position);
+    if (std::strtod(text.data(), nullptr) == position || decimals == 17) return text.data();
+  }
+#endif
 }
 
 }  // namespace
@@ -194,7 +213,8 @@ std::string TimeWord(uint64_t us) {
 }
 
 std::string KeyWord(uint16_t key) {
-  const auto named = std::ranges::find(keys::NAMED_KEYS, key, &keys::NamedKey::key);
+  const auto named = std::find_if(keys::NAMED_KEYS.begin(), keys::NAMED_KEYS.end(),
+                                  [key](const keys::NamedKey& named) { return named.key == key; });
   if (named != keys::NAMED_KEYS.end()) return std::string(named->name);
   const auto character = char(key & 0xFF);
   // @ starts a time, and # at the start of a line a comment.

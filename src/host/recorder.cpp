@@ -26,14 +26,15 @@ std::string Told(std::string_view fact, std::string_view value, bool recorded) {
     if (value.empty()) return recorded ? "without switches" : "no switches";
     return std::string(recorded ? "with " : "") + "the switches '" + Quoted(value) + "'";
   }
-  const auto option = std::ranges::find(kFactOptions, fact, &FactOption::fact);
+  const auto option = std::find_if(kFactOptions.begin(), kFactOptions.end(),
+                                   [&fact](const FactOption& option) { return option.fact == fact; });
   return (recorded ? "with " : "") + std::string(option->option) + Quoted(value);
 }
 
 // A fact is a line of the header: a line break in the switches would start another.
 std::string OneLine(std::string text) {
-  std::ranges::replace_if(
-      text, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   return text;
 }
 
@@ -58,8 +59,11 @@ std::vector<RecordedFact> FactsOfTheRun(std::string_view program, const pc::Mach
 }
 
 std::string WhatDiffers(const std::vector<RecordedFact>& recorded, const std::vector<RecordedFact>& run) {
-  for (const auto& [fact, value] : recorded) {
-    const auto ours = std::ranges::find(run, fact, &RecordedFact::first);
+  for (const RecordedFact& entry : recorded) {
+    const std::string& fact = entry.first;
+    const std::string& value = entry.second;
+    const auto ours =
+        std::find_if(run.begin(), run.end(), [&fact](const RecordedFact& given) { return given.first == fact; });
     if (ours == run.end() || ours->second == value) continue;
     const bool program = fact == "program" || fact == "version";
     return "it was recorded " + Told(fact, value, true) + (program ? ", and this is " : ", and this run has ") +

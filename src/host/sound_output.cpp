@@ -20,7 +20,8 @@ SoundOutput::SoundOutput(pc::Machine& machine, std::vector<std::unique_ptr<Sound
 SoundOutput::~SoundOutput() { machine_.mixer().SetListening(false); }
 
 void SoundOutput::Listen() {
-  machine_.mixer().SetListening(std::ranges::any_of(sinks_, [](const auto& sink) { return sink->Playing(); }));
+  const bool playing = std::any_of(sinks_.begin(), sinks_.end(), [](const auto& sink) { return sink->Playing(); });
+  machine_.mixer().SetListening(playing);
 }
 
 void SoundOutput::Take() {

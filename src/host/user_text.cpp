@@ -47,7 +47,8 @@ std::string Quoted(std::string_view text) {
     }
     const auto byte = uint8_t(text.front());
     text.remove_prefix(1);
-    const auto named = std::ranges::find(kNamedEscapes, byte, &NamedEscape::byte);
+    const auto named = std::find_if(kNamedEscapes.begin(), kNamedEscapes.end(),
+                                    [byte](const NamedEscape& escape) { return escape.byte == byte; });
     if (named != kNamedEscapes.end()) {
       quoted += named->escape;
     } else {

@@ -15,7 +15,7 @@ namespace {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
-  return std::ranges::equal(a, b, [&](char x, char y) { return upper(x) == upper(y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return upper(x) == upper(y); });
 }
 
 uint16_t ErrorOf(int error) {
@@ -45,7 +45,7 @@ bool IsWrittenName(std::string_view name) {
     return false;
   }
   const std::string_view tag = name.substr(name.size() - kWrittenEnd.size() - kWrittenTag, kWrittenTag);
-  return tag[0] == '.' && std::ranges::all_of(tag.substr(1), [](char c) {
+  return tag[0] == '.' && std::all_of(tag.begin() + 1, tag.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
          });
 }

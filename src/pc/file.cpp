@@ -14,14 +14,14 @@ constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCtrlZ = 0x1A;
 constexpr size_t kMaxTransfer = 0xFFFF;
 
-uint16_t Checked(const Dos::Result& result, const std::source_location& where) {
+uint16_t Checked(const Dos::Result& result, const SourceLocation& where) {
   if (result.error != 0) RunError(result.error, where);
   return result.value;
 }
 
 }  // namespace
 
-File File::Open(std::string_view name, FileAccess access, std::source_location where) {
+File File::Open(std::string_view name, FileAccess access, SourceLocation where) {
   return File(Checked(Current().dos().Open(name, static_cast<uint8_t>(access)), where));
 }
 
@@ -31,7 +31,7 @@ std::optional<File> File::TryOpen(std::string_view name, FileAccess access) {
   return File(result.value);
 }
 
-File File::Create(std::string_view name, std::source_location where) {
+File File::Create(std::string_view name, SourceLocation where) {
   return File(Checked(Current().dos().Create(name), where));
 }
 
@@ -49,22 +49,22 @@ File::~File() {
   if (handle_) Current().dos().Close(*handle_);
 }
 
-void File::Read(std::span<uint8_t> buffer, std::source_location where) {
+void File::Read(std::span<uint8_t> buffer, SourceLocation where) {
   if (ReadSome(buffer, where) != buffer.size()) RunError(100, where);
 }
 
-uint16_t File::ReadSome(std::span<uint8_t> buffer, std::source_location where) {
+uint16_t File::ReadSome(std::span<uint8_t> buffer, SourceLocation where) {
   if (!handle_) RunError(103, where);
   return Checked(Current().dos().Read(*handle_, buffer.first(std::min(buffer.size(), kMaxTransfer))), where);
 }
 
-void File::Write(std::span<const uint8_t> data, std::source_location where) {
+void File::Write(std::span<const uint8_t> data, SourceLocation where) {
   if (!handle_) RunError(103, where);
   const std::span<const uint8_t> part = data.first(std::min(data.size(), kMaxTransfer));
   if (Checked(Current().dos().Write(*handle_, part), where) != data.size()) RunError(101, where);
 }
 
-uint32_t File::Size(std::source_location where) {
+uint32_t File::Size(SourceLocation where) {
   if (!handle_) RunError(103, where);
   Dos& dos = Current().dos();
   const auto checked = [&](const Dos::SeekResult& result) {
@@ -77,17 +77,17 @@ uint32_t File::Size(std::source_location where) {
   return size;
 }
 
-void File::Close(std::source_location where) {
+void File::Close(SourceLocation where) {
   if (!handle_) RunError(103, where);
   const uint16_t handle = *std::exchange(handle_, std::nullopt);
   Checked(Current().dos().Close(handle), where);
 }
 
-TextFile TextFile::Open(std::string_view name, std::source_location where) {
+TextFile TextFile::Open(std::string_view name, SourceLocation where) {
   return TextFile(File::Open(name, FileAccess::read, where));
 }
 
-std::optional<uint8_t> TextFile::Peek(const std::source_location& where) {
+std::optional<uint8_t> TextFile::Peek(const SourceLocation& where) {
   if (atEnd_) return std::nullopt;
   if (position_ == length_) {
     length_ = file_.ReadSome(buffer_, where);
@@ -100,7 +100,7 @@ std::optional<uint8_t> TextFile::Peek(const std::source_location& where) {
   return buffer_[position_];
 }
 
-std::string TextFile::ReadLine(size_t maxLength, std::source_location where) {
+std::string TextFile::ReadLine(size_t maxLength, SourceLocation where) {
   std::string line;
   for (std::optional<uint8_t> c = Peek(where); c && *c != kCr; c = Peek(where)) {
     if (line.size() < maxLength) line += static_cast<char>(*c);
@@ -113,8 +113,8 @@ std::string TextFile::ReadLine(size_t maxLength, std::source_location where) {
   return line;
 }
 
-bool TextFile::Eof(std::source_location where) { return !Peek(where).has_value(); }
+bool TextFile::Eof(SourceLocation where) { return !Peek(where).has_value(); }
 
-void TextFile::Close(std::source_location where) { file_.Close(where); }
+void TextFile::Close(SourceLocation where) { file_.Close(where); }
 
 }  // namespace pc

@@ -3,10 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "pc/source_location.h"
 
 // Files as the run-time opens them: every operation is checked, and a failure ends the program with a run-time
 // error that names the calling site: the DOS error number when DOS refuses, 100 for a read that comes back
@@ -18,10 +19,10 @@ enum class FileAccess : uint8_t { read = 0, write = 1, readWrite = 2 };
 class File {
  public:
   static File Open(std::string_view name, FileAccess access = FileAccess::readWrite,
-                   std::source_location where = std::source_location::current());
+                   SourceLocation where = SourceLocation::current());
   // The one unchecked open: no file when DOS refuses.
   static std::optional<File> TryOpen(std::string_view name, FileAccess access = FileAccess::readWrite);
-  static File Create(std::string_view name, std::source_location where = std::source_location::current());
+  static File Create(std::string_view name, SourceLocation where = SourceLocation::current());
 
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
@@ -31,13 +32,13 @@ class File {
   ~File();
 
   // Reads all of `buffer` (at most 65535 bytes).
-  void Read(std::span<uint8_t> buffer, std::source_location where = std::source_location::current());
+  void Read(std::span<uint8_t> buffer, SourceLocation where = SourceLocation::current());
   // Reads up to all of `buffer` and answers how much came.
-  uint16_t ReadSome(std::span<uint8_t> buffer, std::source_location where = std::source_location::current());
-  void Write(std::span<const uint8_t> data, std::source_location where = std::source_location::current());
+  uint16_t ReadSome(std::span<uint8_t> buffer, SourceLocation where = SourceLocation::current());
+  void Write(std::span<const uint8_t> data, SourceLocation where = SourceLocation::current());
   // The length of the file in bytes; the file pointer stays where it was.
-  uint32_t Size(std::source_location where = std::source_location::current());
-  void Close(std::source_location where = std::source_location::current());
+  uint32_t Size(SourceLocation where = SourceLocation::current());
+  void Close(SourceLocation where = SourceLocation::current());
 
  private:
   explicit File(uint16_t handle) : handle_(handle) {}
@@ -48,17 +49,17 @@ class File {
 // an LF anywhere else is an ordinary character. A Ctrl-Z (1Ah) ends the file.
 class TextFile {
  public:
-  static TextFile Open(std::string_view name, std::source_location where = std::source_location::current());
+  static TextFile Open(std::string_view name, SourceLocation where = SourceLocation::current());
 
   // The next line, cut to `maxLength` characters (the rest of a longer line is skipped).
-  std::string ReadLine(size_t maxLength, std::source_location where = std::source_location::current());
-  bool Eof(std::source_location where = std::source_location::current());
-  void Close(std::source_location where = std::source_location::current());
+  std::string ReadLine(size_t maxLength, SourceLocation where = SourceLocation::current());
+  bool Eof(SourceLocation where = SourceLocation::current());
+  void Close(SourceLocation where = SourceLocation::current());
 
  private:
   explicit TextFile(File file) : file_(std::move(file)) {}
   // The next byte without taking it; nothing at the end of the file.
-  std::optional<uint8_t> Peek(const std::source_location& where);
+  std::optional<uint8_t> Peek(const SourceLocation& where);
 
   File file_;
   std::array<uint8_t, 128> buffer_{};

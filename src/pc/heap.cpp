@@ -18,7 +18,7 @@ std::span<uint8_t> Heap::Allocate(uint32_t size) {
   if (freeSize > size) free_.emplace(offset + size, freeSize - size);
   used_.emplace(offset, size);
   std::span<uint8_t> block(arena_.data() + offset, size);
-  std::ranges::fill(block, 0);
+  std::fill(block.begin(), block.end(), 0);
   return block;
 }
 

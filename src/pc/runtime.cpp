@@ -14,7 +14,7 @@ namespace {
 
 ExitProcedure exitProc = nullptr;
 uint16_t exitCode = 0;
-std::optional<std::source_location> errorAt;
+std::optional<SourceLocation> errorAt;
 uintptr_t stackBase = 0;
 
 // The host's stack frames are several times the size of the 16-bit program's.
@@ -65,9 +65,9 @@ uint16_t ExitCode() { return exitCode; }
 
 void Halt(uint16_t code) { throw ProgramEnd{code, std::nullopt}; }
 
-void RunError(uint16_t code, std::source_location where) { throw ProgramEnd{code, where}; }
+void RunError(uint16_t code, SourceLocation where) { throw ProgramEnd{code, where}; }
 
-std::string ErrorAddress(const std::source_location& where) {
+std::string ErrorAddress(const SourceLocation& where) {
   // The segment names the source file (a hash of its name, so that it stays put as the program grows), the
   // offset the line.
   std::string_view file = where.file_name();
@@ -99,24 +99,24 @@ int RunProgram(const std::function<void()>& body) {
   return exitCode;
 }
 
-void Write(std::string_view text, std::source_location where) {
+void Write(std::string_view text, SourceLocation where) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const Dos::Result result = Current().dos().Write(Dos::kConsoleHandle, {bytes, text.size()});
   if (result.error != 0) RunError(result.error, where);
   if (result.value != text.size()) RunError(101, where);
 }
 
-void WriteLn(std::string_view text, std::source_location where) {
+void WriteLn(std::string_view text, SourceLocation where) {
   Write(std::string(text) + "\r\n", where);
 }
 
-std::span<uint8_t> GetMem(uint16_t size, std::source_location where) {
+std::span<uint8_t> GetMem(uint16_t size, SourceLocation where) {
   const std::span<uint8_t> block = Current().heap().Allocate(size);
   if (block.empty() && size > 0) RunError(203, where);
   return block;
 }
 
-void FreeMem(std::span<uint8_t> block, std::source_location where) {
+void FreeMem(std::span<uint8_t> block, SourceLocation where) {
   if (block.empty()) return;
   if (!Current().heap().Release(block)) RunError(204, where);
 }

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "pc/source_location.h"
 
 // The program's run-time library on the virtual PC: how the program starts and ends, the exit chain, run-time
 // errors, console text, the heap with its checks and the command-line parameters.
@@ -23,12 +24,12 @@ uint16_t ExitCode();  // the code the program is ending with, for exit procedure
 // Ends the program with `code` through the exit chain.
 [[noreturn]] void Halt(uint16_t code);
 // Ends the program with run-time error `code`, reported against the calling site.
-[[noreturn]] void RunError(uint16_t code, std::source_location where = std::source_location::current());
+[[noreturn]] void RunError(uint16_t code, SourceLocation where = SourceLocation::current());
 
 // How Halt and RunError unwind to RunProgram. Only the run-time catches it.
 struct ProgramEnd {
   uint16_t code;
-  std::optional<std::source_location> error;
+  std::optional<SourceLocation> error;
 };
 
 // Runs `body` as the program on the current machine and ends it: the exit chain runs, then a run-time error
@@ -37,16 +38,16 @@ struct ProgramEnd {
 int RunProgram(const std::function<void()>& body);
 
 // The segment:offset-style name of a place in the program; the same place gives the same name in every run.
-std::string ErrorAddress(const std::source_location& where);
+std::string ErrorAddress(const SourceLocation& where);
 
 // Console output with the run-time's check: a failed write ends the program with run-time error 101.
-void Write(std::string_view text, std::source_location where = std::source_location::current());
-void WriteLn(std::string_view text = {}, std::source_location where = std::source_location::current());
+void Write(std::string_view text, SourceLocation where = SourceLocation::current());
+void WriteLn(std::string_view text = {}, SourceLocation where = SourceLocation::current());
 
 // The heap. GetMem ends the program with run-time error 203 when no block is large enough, FreeMem with 204
 // when `block` is not one that GetMem gave.
-std::span<uint8_t> GetMem(uint16_t size, std::source_location where = std::source_location::current());
-void FreeMem(std::span<uint8_t> block, std::source_location where = std::source_location::current());
+std::span<uint8_t> GetMem(uint16_t size, SourceLocation where = SourceLocation::current());
+void FreeMem(std::span<uint8_t> block, SourceLocation where = SourceLocation::current());
 uint32_t MemAvail();  // all free heap bytes together
 
 // The parameters of the command line, split at blanks as DOS hands the tail over; ParamStr counts from 1.

@@ -71,10 +71,10 @@ void DrawToBackground() { compositeIsTarget = false; }
 
 void FillSource(uint8_t colour) {
   const PixelBuffer source = SourceBuffer();
-  std::ranges::fill(source, static_cast<uint8_t>(colour << 4 | colour));
+  std::fill(source.begin(), source.end(), static_cast<uint8_t>(colour << 4 | colour));
 }
 
-void CopySourceToTarget() { std::ranges::copy(SourceBuffer(), TargetBuffer().begin()); }
+void CopySourceToTarget() { std::copy(SourceBuffer().begin(), SourceBuffer().end(), TargetBuffer().begin()); }
 
 void DrawTile(uint8_t x, uint8_t y, ImageArray images, uint8_t tile) {
   DrawForm(TargetBuffer(), x, y, TileForm(images, tile, x));

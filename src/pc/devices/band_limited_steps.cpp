@@ -125,7 +125,7 @@ void BandLimitedSteps<kChannels>::Restart(uint64_t frame, const Level& level) {
 
 template <size_t kChannels>
 bool BandLimitedSteps<kChannels>::Quiet() const {
-  return next_ >= reached_ && std::ranges::all_of(output_, [](double output) { return output == 0; });
+  return next_ >= reached_ && std::all_of(output_.begin(), output_.end(), [](double output) { return output == 0; });
 }
 
 template <size_t kChannels>
