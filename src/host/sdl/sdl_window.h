@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "host/sdl/scaling.h"
+#include "host/scaling.h"
 #include "host/sdl/window_presenter.h"
 #include "host/sdl/window_size.h"
 #include "pc/display.h"

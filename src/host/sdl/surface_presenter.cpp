@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/sdl/changed_areas.h"
+#include "host/changed_areas.h"
 
 namespace host {
 namespace {

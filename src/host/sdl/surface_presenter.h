@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "host/sdl/scaling.h"
+#include "host/scaling.h"
 #include "host/sdl/window_presenter.h"
 #include "host/sdl/window_size.h"
 

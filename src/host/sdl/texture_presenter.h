@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "host/sdl/scaling.h"
+#include "host/scaling.h"
 #include "host/sdl/window_presenter.h"
 #include "host/sdl/window_size.h"
 

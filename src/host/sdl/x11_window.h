@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "host/sdl/scaling.h"
+#include "host/scaling.h"
 
 namespace host {
 

@@ -1,11 +1,11 @@
-#include "host/sdl/scaling.h"
+#include "host/scaling.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "host/sdl/changed_areas.h"
+#include "host/changed_areas.h"
 
 namespace host {
 namespace {

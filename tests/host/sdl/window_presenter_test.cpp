@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "host/sdl/changed_areas.h"
+#include "host/changed_areas.h"
 #include "host/sdl/offscreen_video.h"
 #include "host/sdl/surface_presenter.h"
 #include "host/sdl/texture_presenter.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/sdl/scaling.h"
+#include "host/scaling.h"
 #include "pc/display.h"
 
 namespace host {

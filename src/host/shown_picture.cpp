@@ -1,9 +1,9 @@
-#include "host/sdl/shown_picture.h"
+#include "host/shown_picture.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "host/sdl/changed_areas.h"
+#include "host/changed_areas.h"
 #include "pc/video/rom_font.h"
 
 namespace host {

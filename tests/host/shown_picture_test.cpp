@@ -1,4 +1,4 @@
-#include "host/sdl/shown_picture.h"
+#include "host/shown_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/sdl/scaling.h"
+#include "host/scaling.h"
 
 #include <algorithm>
 #include <cassert>

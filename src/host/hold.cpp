@@ -1,6 +1,6 @@
-#include "host/sdl/hold.h"
+#include "host/hold.h"
 
-#include "host/sdl/shown_picture.h"
+#include "host/shown_picture.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/sdl/changed_areas.h"
+#include "host/changed_areas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/sdl/hold.h"
+#include "host/hold.h"
 
 #include <gtest/gtest.h>
 

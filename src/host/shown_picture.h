@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/sdl/scaling.h"
+#include "host/scaling.h"
 #include "pc/display.h"
 
 namespace host {
 
-// The picture that the window shows, taken from a display, and the areas where it differs from the picture the
-// window was drawn with last. It is rendered again only when the display tells of a change, and only in the
+// The picture that a host's window shows, taken from a display, and the areas where it differs from the picture
+// the window was drawn with last. It is rendered again only when the display tells of a change, and only in the
 // lines that it tells of; those are compared with the lines shown, so that only what has really changed is
 // drawn again.
 class ShownPicture {
