@@ -22,7 +22,7 @@ std::vector<Box> ChangedAreas(const pc::Raster& before, const pc::Raster& after,
       const auto was = std::span(before.pixels).subspan(size_t(y) * size_t(width), size_t(width));
       const auto is = std::span(after.pixels).subspan(size_t(y) * size_t(width), size_t(width));
       // Most lines are as they were.
-      if (std::ranges::equal(was, is)) continue;
+      if (std::equal(was.begin(), was.end(), is.begin())) continue;
       for (int tile = 0; tile < tiles; ++tile) {
         if (changed[size_t(tile)]) continue;
         // The tile's dots compared in one sweep: the call of a comparison would cost more than its few dots.

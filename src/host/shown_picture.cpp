@@ -34,7 +34,8 @@ void ShownPicture::Take() {
       const auto first = raster.pixels.begin() + ptrdiff_t{lines.first} * raster.width;
       return std::span(first, raster.pixels.begin() + ptrdiff_t{std::min(lines.end, raster.height)} * raster.width);
     };
-    std::ranges::copy(band(rendered_), band(shown_).begin());
+    const auto from = band(rendered_);
+    std::copy(from.begin(), from.end(), band(shown_).begin());
   }
 }
 
