@@ -16,44 +16,12 @@ SdlAudio::SdlAudio(SdlLibrary& sdl) {
 SdlAudio::~SdlAudio() {
   if (!Opened()) return;
   Stop();
-  if (started_) {
+  if (Started()) {
     // The fade, and what is queued before it, in the device's queue and in its buffer.
     const size_t frames = Queued() + 2 * size_t{kDeviceFrames};
     SDL_Delay(uint32_t(frames / AudioQueue::kFramesPerMs + 1));
   }
   SDL_CloseAudioDevice(device_);
-}
-
-void SdlAudio::Write(std::span<const pc::StereoFrame> frames) {
-  if (!Playing()) return;
-  Queue(queue_.Feed(Queued(), FadeIn(frames)));
-  if (!started_) {
-    SDL_PauseAudioDevice(device_, 0);
-    started_ = true;
-  }
-}
-
-void SdlAudio::Stop() {
-  if (!Playing()) return;
-  if (started_) Queue(queue_.FadeOut());
-  stopped_ = true;
-}
-
-void SdlAudio::Hold() {
-  if (!Playing() || !started_) return;
-  Queue(queue_.FadeOut());
-  risen_ = 0;
-}
-
-std::span<const pc::StereoFrame> SdlAudio::FadeIn(std::span<const pc::StereoFrame> frames) {
-  if (risen_ >= AudioQueue::kFadeFrames) return frames;
-  rising_.assign(frames.begin(), frames.end());
-  for (pc::StereoFrame& frame : rising_) {
-    if (risen_ >= AudioQueue::kFadeFrames) break;
-    const float gain = float(risen_++) / float(AudioQueue::kFadeFrames);
-    frame = {frame.left * gain, frame.right * gain};
-  }
-  return rising_;
 }
 
 size_t SdlAudio::Queued() const {
@@ -65,5 +33,7 @@ void SdlAudio::Queue(std::span<const pc::StereoFrame> frames) {
   static_assert(sizeof(pc::StereoFrame) == 2 * sizeof(float));
   if (!frames.empty()) SDL_QueueAudio(device_, frames.data(), uint32_t(frames.size_bytes()));
 }
+
+void SdlAudio::Start() { SDL_PauseAudioDevice(device_, 0); }
 
 }  // namespace host
