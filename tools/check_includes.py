@@ -20,7 +20,8 @@ import sys
 # and the game share below them; the host meets only the virtual PC; the editions bind everything together. The
 # shared video and sound code meets each edition's back-ends only through the seams that it declares for them, so
 # it includes no back-end; each edition's back-ends are layers above it. The host core is the layer every host
-# stands on; the hosts stand beside each other, and the native run, which chooses among them, above them all.
+# stands on; the hosts stand beside each other, and the native run, which chooses among them, above them all;
+# the web page's host is a platform of its own on the core.
 ALLOWED = {
     "pc": set(),
     "host": {"pc"},
@@ -29,6 +30,7 @@ ALLOWED = {
     "host/terminal": {"pc", "host"},
     "host/sdl": {"pc", "host", "host/png"},
     "host/native": {"pc", "host", "host/headless", "host/png", "host/terminal", "host/sdl"},
+    "host/web": {"pc", "host", "host/headless"},
     "services": {"pc"},
     "state": {"pc"},
     "video": {"pc", "services", "state"},
@@ -49,6 +51,7 @@ LIBRARIES = [
     (re.compile(r"SDL[^/]*\.h"), "SDL", "host/sdl"),
     (re.compile(r"X11/.*"), "X11", "host/sdl"),
     (re.compile(r"png\.h"), "libpng", "host/png"),
+    (re.compile(r"emscripten(/.*|\.h)"), "emscripten", "host/web"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.MULTILINE)

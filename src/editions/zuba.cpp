@@ -2,6 +2,6 @@
 // speaker, the Tandy/PCjr chip, a CMS or an Adlib.
 
 #include "editions/zuba_program.h"
-#include "host/native/run.h"
+#include "host/run.h"
 
 int main(int argc, char** argv) { return host::Run(argc, argv, {"zuba", pc::Profile::vga, ZubaProgram}); }

@@ -2,7 +2,7 @@
 // PCjr, sound on their three-voice chip.
 
 #include "editions/zubatandy_program.h"
-#include "host/native/run.h"
+#include "host/run.h"
 
 int main(int argc, char** argv) {
   return host::Run(argc, argv, {"zubatandy", pc::Profile::tandy1000, ZubaTandyProgram});

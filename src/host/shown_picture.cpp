@@ -31,8 +31,9 @@ void ShownPicture::Take() {
     }
     CollectChanges(lines);
     const auto band = [&lines](pc::Raster& raster) {
-      const auto first = raster.pixels.begin() + ptrdiff_t{lines.first} * raster.width;
-      return std::span(first, raster.pixels.begin() + ptrdiff_t{std::min(lines.end, raster.height)} * raster.width);
+      const size_t first = size_t(lines.first) * size_t(raster.width);
+      const size_t end = size_t(std::min(lines.end, raster.height)) * size_t(raster.width);
+      return std::span<uint32_t>(raster.pixels).subspan(first, end - first);
     };
     const auto from = band(rendered_);
     std::copy(from.begin(), from.end(), band(shown_).begin());

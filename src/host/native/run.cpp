@@ -1,4 +1,4 @@
-#include "host/native/run.h"
+#include "host/run.h"
 
 #include <fcntl.h>
 #include <unistd.h>

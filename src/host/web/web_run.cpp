@@ -1,0 +1,64 @@
+#include "host/run.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "host/exit_codes.h"
+#include "host/headless/headless_host.h"
+#include "host/output_choice.h"
+#include "host/run_start.h"
+#include "host/web/web_audio.h"
+#include "host/web/web_gamepad.h"
+#include "host/web/web_host.h"
+
+namespace host {
+namespace {
+
+// The page's folders: the player's, which the page keeps in the browser (IndexedDB), over the data files that
+// came with the page.
+constexpr std::string_view kPlayersFolder = "/zuba";
+constexpr std::string_view kDataFolder = "/data";
+
+}  // namespace
+
+int Run(int argc, char** argv, const Program& program) {
+  // The page gives the choices of its address as host options and the game's switches; a page has no settings
+  // file and no environment of its own.
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  OptionsRead read = ReadOptions(program.name, arguments, [](const char*) { return std::string_view(); });
+  if (read.exitCode) {
+    std::fputs(read.message.c_str(), *read.exitCode == 0 ? stdout : stderr);
+    return *read.exitCode;
+  }
+  const Options& options = read.options;
+  const GameFolders folders = options.directory.empty()
+                                  ? GameFolders{.user = std::string(kPlayersFolder), .data = std::string(kDataFolder)}
+                                  : GameFolders{.user = options.directory};
+  const bool shown = options.video != Video::none;
+  const pc::ClockMode clock = options.clock.value_or(pc::ClockMode::real);
+  HostSide side{.sinks = {}, .writePicture = KeepPictureOnPage, .makeHost = {}};
+  if (OpensAudioDevice(options.audio, shown ? Video::sdl : Video::none, clock)) {
+    auto audio = std::make_unique<WebAudio>();
+    if (audio->Opened()) {
+      side.sinks.push_back(std::move(audio));
+    } else if (options.audio == Audio::sdl) {
+      std::fprintf(stderr, "%s: no sound can be played: this browser has no WebAudio\n",
+                   std::string(program.name).c_str());
+      return kUnavailable;
+    }
+  }
+  std::unique_ptr<WebGamepad> pad;
+  if (OpensGamepad(options, shown ? Video::sdl : Video::none)) pad = std::make_unique<WebGamepad>();
+  side.makeHost = [&](Session& session, SoundOutput& sound) -> std::unique_ptr<Host> {
+    if (!shown) return std::make_unique<HeadlessHost>(session);
+    return std::make_unique<WebHost>(session, session.machine().display(), &sound, pad.get());
+  };
+  // The console goes to the page's console and onto the text screen, which the canvas shows.
+  return RunGame(program, options, MachineOptionsFor(program, options, folders, clock, {}, true), std::move(side));
+}
+
+}  // namespace host
