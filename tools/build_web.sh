@@ -48,8 +48,9 @@ if [ ! -f "$opl/adplug/nukedopl.c" ]; then
   done
 fi
 
-emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DZUBA_WEB_DATA="$(realpath build-web/native/data)" \
-  -DZUBA_OPL_SOURCE="$(realpath "$opl")" >/dev/null
+toolchain="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake"
+cmake -S . -B build-web/wasm -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DZUBA_WEB_DATA="$(realpath build-web/native/data)" -DZUBA_OPL_SOURCE="$(realpath "$opl")" >/dev/null
 cmake --build build-web/wasm -j"$(nproc)" >/dev/null
 
 mkdir -p "$out"
