@@ -1,5 +1,7 @@
 #include "host/run.h"
 
+#include <emscripten.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -58,7 +60,11 @@ int Run(int argc, char** argv, const Program& program) {
     return std::make_unique<WebHost>(session, session.machine().display(), &sound, pad.get());
   };
   // The console goes to the page's console and onto the text screen, which the canvas shows.
-  return RunGame(program, options, MachineOptionsFor(program, options, folders, clock, {}, true), std::move(side));
+  const int code =
+      RunGame(program, options, MachineOptionsFor(program, options, folders, clock, {}, true), std::move(side));
+  // Once the program has slept, the page calls its main no more: a return from it would end nothing.
+  emscripten_force_exit(code);
+  return code;
 }
 
 }  // namespace host
