@@ -47,18 +47,27 @@
       this.canvas = canvas;
       this.raster = document.createElement('canvas');
       this.prescaled = document.createElement('canvas');
-      this.image = null;
+      this.shown = false;
       new ResizeObserver(() => this.Draw()).observe(canvas);
     }
 
-    Present(rgba, width, height) {
+    // The picture of `width` by `height` dots at `offset` of `memory`, RGBA, of which `areas` (x, y, width and
+    // height in turn) have changed; the page reads them from the program's memory as they are.
+    Present(memory, offset, width, height, areas) {
+      if (!this.shown) {
+        performance.mark('zuba-first-picture');
+        setTimeout(() => page.sound.Prepare(), 0);
+      }
+      this.shown = true;
       if (this.raster.width !== width || this.raster.height !== height) {
         this.raster.width = width;
         this.raster.height = height;
-        this.image = new ImageData(width, height);
       }
-      this.image.data.set(rgba);
-      this.raster.getContext('2d').putImageData(this.image, 0, 0);
+      const image = new ImageData(new Uint8ClampedArray(memory, offset, width * height * 4), width, height);
+      const context = this.raster.getContext('2d');
+      for (let at = 0; at < areas.length; at += 4) {
+        context.putImageData(image, 0, 0, areas[at], areas[at + 1], areas[at + 2], areas[at + 3]);
+      }
       this.Draw();
     }
 
@@ -137,23 +146,34 @@
     }
     registerProcessor('zuba-sound', ZubaSound);`;
 
+  // The frames gathered before they go to the worklet, a few milliseconds of them at a time: the program hands
+  // them over a millisecond at a time, and every message costs the page.
+  const kLeastSent = 256;
+
   class Sound {
     constructor() {
+      this.wanted = false;
       this.context = null;
       this.node = null;
       this.pending = [];
+      this.gathered = [];
+      this.gatheredFrames = 0;
       this.reported = 0;
       this.reportedAt = 0;
       this.sentSince = 0;
     }
 
-    Open() {
+    // Made once the first picture shows, as a context takes a while to make, and a browser lets it sound only
+    // once the player has touched the page anyway.
+    Prepare() {
+      if (!this.wanted || this.context) return;
       const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return false;
+      if (!Context) return;
       try {
         this.context = new Context({sampleRate: kSampleRate});
       } catch (error) {
-        return false;
+        this.context = null;
+        return;
       }
       const url = URL.createObjectURL(new Blob([kWorklet], {type: 'application/javascript'}));
       this.context.audioWorklet.addModule(url).then(() => {
@@ -167,7 +187,11 @@
         for (const chunk of this.pending) this.Send(chunk);
         this.pending = [];
       });
-      return true;
+    }
+
+    Open() {
+      this.wanted = true;
+      return Boolean(window.AudioContext || window.webkitAudioContext);
     }
 
     Send(frames) {
@@ -176,23 +200,37 @@
     }
 
     Queue(frames) {
+      this.gathered.push(frames);
+      this.gatheredFrames += frames.length / 2;
+      if (this.gatheredFrames < kLeastSent) return;
+      const chunk = new Float32Array(this.gatheredFrames * 2);
+      let at = 0;
+      for (const part of this.gathered) {
+        chunk.set(part, at);
+        at += part.length;
+      }
+      this.gathered = [];
+      this.gatheredFrames = 0;
       if (this.node) {
-        this.Send(frames);
+        this.Send(chunk);
       } else {
-        this.pending.push(frames);
+        this.pending.push(chunk);
       }
     }
 
-    // What waits to be played: the worklet's last word, less what the clock has played since, and what was sent.
+    // What waits to be played: the worklet's last word, less what the clock has played since, and what was sent
+    // or gathered since.
     Queued() {
-      if (!this.node || this.context.state !== 'running') {
-        return this.pending.reduce((sum, chunk) => sum + chunk.length / 2, this.reported + this.sentSince);
-      }
+      const waiting = this.gatheredFrames + this.pending.reduce((sum, chunk) => sum + chunk.length / 2, 0);
+      if (!this.node || this.context.state !== 'running') return waiting + this.reported + this.sentSince;
       const played = Math.floor((this.context.currentTime - this.reportedAt) * kSampleRate);
-      return Math.max(0, this.reported - played) + this.sentSince;
+      return waiting + Math.max(0, this.reported - played) + this.sentSince;
     }
 
-    Start() { this.Resume(); }
+    Start() {
+      this.Prepare();
+      this.Resume();
+    }
 
     // A browser lets a page sound once the player has touched it.
     Resume() {
@@ -206,12 +244,12 @@
     screen: null,
     sound: new Sound(),
     module: null,
-    wav: null,
+    padSeen: false,
   };
 
   const Page = {
     nextEvent: () => page.events.shift(),
-    present: (rgba, width, height) => page.screen.Present(rgba, width, height),
+    present: (memory, offset, width, height, areas) => page.screen.Present(memory, offset, width, height, areas),
     keepPicture: (name, rgba, width, height) => {
       const canvas = document.createElement('canvas');
       canvas.width = width;
@@ -222,7 +260,9 @@
       page.pictures[name] = canvas.toDataURL('image/png');
     },
     gamepad: () => {
-      const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      // A browser tells of a pad once a button is pressed on it; until then there is none to ask about.
+      if (!page.padSeen || !navigator.getGamepads) return null;
+      const pads = navigator.getGamepads();
       const pad = Array.from(pads).find((candidate) => candidate && candidate.connected);
       if (!pad) return null;
       const axis = (index) => (index < pad.axes.length ? pad.axes[index] : 0);
@@ -278,10 +318,13 @@
     const program = ProgramOf(search);
     const args = ArgumentsOf(search);
     const wavName = new URLSearchParams(search).get('wav');
+    // The program's code is fetched and compiled while its script loads.
+    const code = fetch(program + '.wasm', {credentials: 'same-origin'});
     page.screen = new Screen(document.getElementById('screen'));
     document.title = program;
     document.addEventListener('keydown', OnKey);
     document.addEventListener('pointerdown', () => page.sound.Resume());
+    window.addEventListener('gamepadconnected', () => { page.padSeen = true; });
     document.addEventListener('visibilitychange', () => page.events.push({kind: document.hidden ? 3 : 4}));
     document.getElementById('fullscreen').addEventListener('click', ToggleFullScreen);
     document.getElementById('pause').addEventListener('click', () => page.events.push({kind: 2}));
@@ -308,6 +351,15 @@
       window.createZuba({
         arguments: args,
         zubaPage: Page,
+        // Compiled as it comes, or from its bytes where the server does not call it WebAssembly.
+        instantiateWasm: (imports, receive) => {
+          code.then((response) => {
+            const copy = response.clone();
+            return WebAssembly.instantiateStreaming(response, imports)
+                .catch(() => copy.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports)));
+          }).then((compiled) => receive(compiled.instance));
+          return {};
+        },
         print: (line) => console.log(line.replace(/\r$/, '')),
         printErr: (line) => console.error(line),
         preRun: [(module) => {
@@ -318,10 +370,12 @@
           module.FS.syncfs(true, () => module.removeRunDependency('zuba-folder'));
         }],
         onRuntimeInitialized: function () {
+          performance.mark('zuba-run');
           page.module = this;
           started();
         },
         onExit: (code) => {
+          performance.mark('zuba-exit');
           Keep().then(() => {
             console.log('zuba exit ' + code);
             ended(code);
@@ -336,5 +390,5 @@
     document.body.appendChild(script);
   }
 
-  window.addEventListener('load', Start);
+  Start();
 })();

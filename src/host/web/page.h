@@ -18,8 +18,9 @@ enum PageEvent : int {
 // The next event; a key's name goes into `text` (of `size` bytes, NUL-terminated).
 int zuba_page_next_event(char* text, int size);
 
-// Shows a picture of `width` by `height` dots, RGBA, on the page's canvas at 4:3.
-void zuba_page_present(const uint8_t* rgba, int width, int height);
+// Shows a picture of `width` by `height` dots, RGBA, on the page's canvas at 4:3: of it the `count` areas of
+// `areas`, each four numbers (x, y, width, height), which are all that changed since the last.
+void zuba_page_present(const uint8_t* rgba, int width, int height, const int32_t* areas, int count);
 // Keeps a picture under `name`, as a PNG file would be, for the page's tests and for the player to save.
 void zuba_page_keep_picture(const char* name, const uint8_t* rgba, int width, int height);
 

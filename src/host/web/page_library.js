@@ -7,8 +7,8 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(event.key || '', text, size);
     return event.kind;
   },
-  zuba_page_present: function (rgba, width, height) {
-    Module.zubaPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  zuba_page_present: function (rgba, width, height, areas, count) {
+    Module.zubaPage.present(HEAPU8.buffer, rgba, width, height, HEAP32.subarray(areas >> 2, (areas >> 2) + count * 4));
   },
   zuba_page_keep_picture: function (name, rgba, width, height) {
     Module.zubaPage.keepPicture(UTF8ToString(name), HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);

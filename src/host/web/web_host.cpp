@@ -12,17 +12,23 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// The dots of `picture` as the canvas takes them, red, green, blue and an opaque alpha.
-void ToRgba(const pc::Raster& picture, std::vector<uint8_t>& rgba) {
+// The dots of `area` of `picture` as the canvas takes them, red, green, blue and an opaque alpha, into `rgba`,
+// which holds the whole picture.
+void ToRgba(const pc::Raster& picture, const Box& area, std::vector<uint8_t>& rgba) {
   rgba.resize(picture.pixels.size() * 4);
-  for (size_t dot = 0; dot < picture.pixels.size(); ++dot) {
-    const uint32_t rgb = picture.pixels[dot];
-    rgba[dot * 4] = uint8_t(rgb >> 16);
-    rgba[dot * 4 + 1] = uint8_t(rgb >> 8);
-    rgba[dot * 4 + 2] = uint8_t(rgb);
-    rgba[dot * 4 + 3] = 0xFF;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const size_t dot = size_t(y) * size_t(picture.width) + size_t(x);
+      const uint32_t rgb = picture.pixels[dot];
+      rgba[dot * 4] = uint8_t(rgb >> 16);
+      rgba[dot * 4 + 1] = uint8_t(rgb >> 8);
+      rgba[dot * 4 + 2] = uint8_t(rgb);
+      rgba[dot * 4 + 3] = 0xFF;
+    }
   }
 }
+
+Box Whole(const pc::Raster& picture) { return {0, 0, picture.width, picture.height}; }
 
 }  // namespace
 
@@ -42,6 +48,10 @@ WebHost::WebHost(Session& session, pc::Display& display, SoundOutput* sound, Gam
 
 void WebHost::Poll() {
   session_.Poll();
+  // The host's clock is the page's, and each look at it a call out of the program: it is looked at once in a
+  // number of polls, of which the machine makes thousands a second.
+  if (++polls_ < kPollsPerLook) return;
+  polls_ = 0;
   const auto now = steady_clock::now();
   if (now >= nextInput_) TakeInput();
   if (pacer_.Due(machine_.clock().Now(), now, display_.RefreshRate())) ShowFrame();
@@ -100,8 +110,12 @@ void WebHost::ShowFrame() {
   picture_.Take();
   if (picture_.Empty() || picture_.changed().empty()) return;
   const pc::Raster& shown = picture_.shown();
-  ToRgba(shown, rgba_);
-  zuba_page_present(rgba_.data(), shown.width, shown.height);
+  areas_.clear();
+  for (const Box& area : picture_.changed()) {
+    ToRgba(shown, area, rgba_);
+    areas_.insert(areas_.end(), {area.x, area.y, area.width, area.height});
+  }
+  zuba_page_present(rgba_.data(), shown.width, shown.height, areas_.data(), int(areas_.size() / 4));
   picture_.Drawn();
 }
 
@@ -132,7 +146,7 @@ void WebHost::AtEnd(int) {
 
 std::string KeepPictureOnPage(const std::filesystem::path& file, const pc::Raster& picture) {
   std::vector<uint8_t> rgba;
-  ToRgba(picture, rgba);
+  ToRgba(picture, Whole(picture), rgba);
   zuba_page_keep_picture(file.filename().c_str(), rgba.data(), picture.width, picture.height);
   return {};
 }

@@ -37,6 +37,8 @@ class WebHost final : public Host {
   static constexpr auto kInputInterval = std::chrono::milliseconds(8);
   // How long the fast clock runs before the page has its turn.
   static constexpr auto kLongestBusy = std::chrono::milliseconds(50);
+  // How many of the machine's polls pass between two looks at the page's clock.
+  static constexpr int kPollsPerLook = 16;
   // The least time between two frames: what the page draws.
   static constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 60);
 
@@ -54,7 +56,9 @@ class WebHost final : public Host {
   Hold hold_;
   ShownPicture picture_;
   FramePacer pacer_{kShortestFrame};
-  std::vector<uint8_t> rgba_;
+  std::vector<uint8_t> rgba_;     // the picture shown, as the canvas has it
+  std::vector<int32_t> areas_;    // the areas of it to be drawn again
+  int polls_ = 0;
   std::chrono::steady_clock::time_point nextInput_{};
   std::chrono::steady_clock::time_point busySince_;
 };
