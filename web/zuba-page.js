@@ -113,6 +113,8 @@
         this.at = 0;
         this.queued = 0;
         this.told = 0;
+        this.playing = false;
+        this.starved = 0;
         this.port.onmessage = (message) => {
           this.chunks.push(message.data);
           this.queued += message.data.length / 2;
@@ -121,6 +123,9 @@
       process(inputs, outputs) {
         const left = outputs[0][0];
         const right = outputs[0][1];
+        // A quantum that the queue runs dry in, once the sound has begun, is a gap that the player hears.
+        if (this.playing && this.queued < left.length) this.starved++;
+        this.playing = this.playing || this.queued > 0;
         for (let i = 0; i < left.length; i++) {
           if (this.chunks.length === 0) {
             left[i] = 0;
@@ -139,7 +144,7 @@
         }
         if (currentFrame - this.told >= 960) {
           this.told = currentFrame;
-          this.port.postMessage(this.queued);
+          this.port.postMessage({queued: this.queued, starved: this.starved});
         }
         return true;
       }
@@ -159,6 +164,7 @@
       this.gathered = [];
       this.gatheredFrames = 0;
       this.reported = 0;
+      this.starved = 0;
       this.reportedAt = 0;
       this.sentSince = 0;
     }
@@ -179,7 +185,8 @@
       this.context.audioWorklet.addModule(url).then(() => {
         this.node = new AudioWorkletNode(this.context, 'zuba-sound', {outputChannelCount: [2]});
         this.node.port.onmessage = (message) => {
-          this.reported = message.data;
+          this.reported = message.data.queued;
+          this.starved = message.data.starved;
           this.reportedAt = this.context.currentTime;
           this.sentSince = 0;
         };
@@ -337,6 +344,11 @@
     const Keep = () => new Promise((resolve) => page.module.FS.syncfs(false, () => resolve()));
 
     // What the page's tests, and anybody curious, can ask of it.
+    // How the sound goes: whether the browser plays it, and the gaps heard since it began.
+    window.zubaSound = () => Promise.resolve({
+      state: page.sound.context ? page.sound.context.state : 'none',
+      gaps: page.sound.starved,
+    });
     window.zubaScreenshot = () => Promise.resolve(page.screen.PngDataUrl());
     window.zubaPictures = () => Promise.resolve(Object.assign({}, page.pictures));
     window.zubaWav = () => end.then(() => Base64(page.module.FS.readFile(wavName)));
