@@ -36,6 +36,7 @@ OutputFile::OutputFile(std::string_view program, std::string_view what, std::fil
     return;
   }
   seekable_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
+  terminal_ = ::isatty(fd_) == 1;
 }
 
 OutputFile::~OutputFile() { Close(); }
@@ -43,7 +44,7 @@ OutputFile::~OutputFile() { Close(); }
 void OutputFile::Write(std::string_view bytes) {
   if (fd_ < 0) return;
   heldBack_ += bytes;
-  if (heldBack_.size() >= kBlock) WriteHeldBack();
+  if (heldBack_.size() >= kBlock || terminal_) WriteHeldBack();
 }
 
 void OutputFile::Overwrite(uint64_t offset, std::string_view bytes) {

@@ -35,7 +35,8 @@ class HostFiles {
 };
 
 // A file of the host's that is written a piece at a time, such as the trace. The pieces are held back and
-// written in large blocks; the first write that fails is told (HostFiles::NotSaved) and the rest is dropped.
+// written in large blocks, but to a terminal (as a person reads it, or the web page's console) each as it
+// comes; the first write that fails is told (HostFiles::NotSaved) and the rest is dropped.
 class OutputFile {
  public:
   // Creates `file` anew, or replaces what is there; OpenError says why it could not.
@@ -72,6 +73,7 @@ class OutputFile {
   std::string openError_;
   int fd_ = -1;
   bool seekable_ = false;
+  bool terminal_ = false;
   std::string heldBack_;
 };
 

@@ -1,8 +1,14 @@
 #include "host/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "support/scratch_dir.h"
@@ -31,6 +37,42 @@ TEST(OutputFile, ThePiecesLandInTheFileAsTheyWereWritten) {
   }
   EXPECT_EQ(dir.Read("trace"), written);
   EXPECT_EQ(files.ExitCode(0), 0);
+}
+
+// What has come out of the terminal of `master` by now, without waiting for more.
+std::string ComeOut(int master) {
+  std::string out;
+  std::array<char, 256> bytes{};
+  pollfd ready{master, POLLIN, 0};
+  while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+    const ssize_t n = ::read(master, bytes.data(), bytes.size());
+    if (n <= 0) break;
+    out.append(bytes.data(), size_t(n));
+  }
+  return out;
+}
+
+TEST(OutputFile, ATerminalGetsEachPieceAsItComes) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminal";
+  const std::string terminal = ::ptsname(master);
+  {
+    const int held = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    // Lines as they are, without a carriage return put in front of each line feed.
+    termios modes{};
+    ::tcgetattr(held, &modes);
+    ::cfmakeraw(&modes);
+    ::tcsetattr(held, TCSANOW, &modes);
+    OutputFile file("zuba", "the trace", terminal);
+    ASSERT_EQ(file.OpenError(), "");
+    file.Write("{\"ms\":100}\n");
+    EXPECT_EQ(ComeOut(master), "{\"ms\":100}\n");
+    file.Write("{\"ms\":150}\n");
+    EXPECT_EQ(ComeOut(master), "{\"ms\":150}\n");
+    ::close(held);
+  }
+  ::close(master);
 }
 
 TEST(OutputFile, AFileThatCannotBeWrittenIsToldOnceAndTheRestDropped) {
