@@ -356,6 +356,12 @@
       const path = '/zuba/' + name;
       return page.module.FS.analyzePath(path).exists ? Base64(page.module.FS.readFile(path)) : null;
     });
+    // Puts a file into the game directory, kept in the browser: a SCORES.DAT of one's own, say, for the next run.
+    window.zubaWriteFile = (name, base64) => start.then(() => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      page.module.FS.writeFile('/zuba/' + name, bytes);
+      return Keep();
+    });
 
     const script = document.createElement('script');
     script.src = program + '.js';

@@ -62,7 +62,10 @@ int Run(int argc, char** argv, const Program& program) {
   // The console goes to the page's console and onto the text screen, which the canvas shows.
   const int code =
       RunGame(program, options, MachineOptionsFor(program, options, folders, clock, {}, true), std::move(side));
-  // Once the program has slept, the page calls its main no more: a return from it would end nothing.
+  // Once the program has slept, the page calls its main no more: a return from it would end nothing. The end
+  // comes from a timer of the page's, which takes it for the end: from within IndexedDB's answer to the save of a
+  // file (a sleep too) it would be thrown at the page.
+  emscripten_sleep(0);
   emscripten_force_exit(code);
   return code;
 }
