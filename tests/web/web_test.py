@@ -377,6 +377,7 @@ class PicturesTest(WebTestCase):
 
 class ConsoleAndTraceTest(WebTestCase):
     CASES = [
+        ('the title until the quit', Run(choices=fast())),
         ('a whole game', Run(choices=WHOLE_GAME, trace=True)),
         ('a whole game of the Tandy edition', Run(program='zubatandy', choices=WHOLE_GAME, trace=True)),
         ('the help', Run(choices=fast(), switches=('/?',))),
