@@ -240,10 +240,9 @@ class PageGame:
         data = self.browser.evaluate('zubaReadFile(%s)' % json.dumps(name))
         return None if data is None else base64.b64decode(data)
 
-    def replace_in_storage(self, old, new):
-        """Puts `new` in the place of the bytes `old` wherever the page keeps them in IndexedDB: in a record that
-        is those bytes, or in a field of one. Answers how many records changed."""
-        return self.browser.evaluate(REPLACE_IN_INDEXEDDB % (json.dumps(list(old)), json.dumps(list(new))))
+    def write(self, name, data):
+        """Puts a file into the game directory that the page keeps in IndexedDB."""
+        self.browser.evaluate('zubaWriteFile(%s, %s)' % (json.dumps(name), json.dumps(base64.b64encode(data).decode())))
 
     def close(self):
         self.browser.close()
@@ -253,47 +252,6 @@ class PageGame:
 
     def __exit__(self, *exception):
         self.close()
-
-
-# Walks every record of every object store of the page's databases; a record that holds the old bytes, as a
-# typed array or an ArrayBuffer, or has a field that does, gets the new ones in the same form.
-REPLACE_IN_INDEXEDDB = '''(async (old, replacement) => {
-  const bytes = (value) => ArrayBuffer.isView(value) ? new Uint8Array(value.buffer, value.byteOffset, value.byteLength)
-      : value instanceof ArrayBuffer ? new Uint8Array(value) : null;
-  const holds = (value) => {
-    const held = bytes(value);
-    return held !== null && held.length === old.length && held.every((byte, i) => byte === old[i]);
-  };
-  const renewed = (value) => value instanceof ArrayBuffer ? new Uint8Array(replacement).buffer
-      : new Uint8Array(replacement);
-  const request = (it) => new Promise((resolve, reject) => {
-    it.onsuccess = () => resolve(it.result);
-    it.onerror = () => reject(it.error);
-  });
-  let changed = 0;
-  for (const {name} of await indexedDB.databases()) {
-    const database = await request(indexedDB.open(name));
-    for (const store of Array.from(database.objectStoreNames)) {
-      const records = database.transaction(store, 'readwrite').objectStore(store);
-      const keys = await request(records.getAllKeys());
-      const values = await request(records.getAll());
-      for (let i = 0; i < keys.length; i++) {
-        let value = values[i];
-        if (holds(value)) {
-          value = renewed(value);
-        } else {
-          const fields = value && typeof value === 'object' ? Object.keys(value).filter((f) => holds(value[f])) : [];
-          if (fields.length === 0) continue;
-          for (const field of fields) value[field] = renewed(value[field]);
-        }
-        await request(records.put(value, records.keyPath === null ? keys[i] : undefined));
-        changed++;
-      }
-    }
-    database.close();
-  }
-  return changed;
-})(%s, %s)'''
 
 
 def low_scores():
@@ -423,13 +381,11 @@ class ScoresTest(WebTestCase):
         self.assertIn(b'\x03ZZZ\0', expected, 'the game earns a place in the table')
 
         with self.page() as page:
-            # The first run finds no table and makes the built-in one; the low scores take its place in the
-            # browser, so that the game earns a place as it does natively.
+            # The low scores go into the browser before the game, so that it earns a place as it does natively.
             self.assertEqual(page.run(Run(choices=AT_ONCE)).code, 0)
             self.assertIsNone(page.read('NOSUCH.DAT'))
-            made = page.read(SCORES)
-            self.assertIsNotNone(made, 'the table the first run made')
-            self.assertGreater(page.replace_in_storage(made, low_scores()), 0, 'the table in IndexedDB')
+            page.write(SCORES, low_scores())
+            self.assertEqual(page.read(SCORES), low_scores())
             self.assertEqual(page.run(game).code, 0)
             self.assertEqual(page.run(Run(choices=AT_ONCE)).code, 0)
             self.assertEqual(page.read(SCORES), expected, 'the table after the game and a reload')
