@@ -16,9 +16,10 @@ std::string UpperCase(std::string_view text) { return MapCharRange(text, 'a', 'z
 std::string LowerCase(std::string_view text) { return MapCharRange(text, 'A', 'Z', 0x20); }
 
 bool HasSwitch(std::string_view text) {
-  const std::string wanted = UpperCase(text);
   for (uint16_t i = 1; i <= pc::ParamCount(); ++i) {
-    if (UpperCase(pc::ParamStr(i)) == wanted) return true;
+    if (IsSwitch(pc::ParamStr(i), text)) return true;
   }
   return false;
 }
+
+bool IsSwitch(std::string_view parameter, std::string_view text) { return UpperCase(parameter) == UpperCase(text); }

@@ -43,24 +43,23 @@ void InitSound() {
   InstallSoundExitHandler();
 }
 
-bool ParseSoundSwitches() {
-  soundDevice = 0;
+SwitchedDevice SwitchedSoundDevice(const std::function<bool(std::string_view)>& given) {
   for (const uint16_t device : {SOUND_DEVICE_CMS, SOUND_DEVICE_TANDY, SOUND_DEVICE_SPEAKER}) {
     const SoundDeviceRecord& record = SOUND_DEVICES[device];
     const std::string word = "/" + std::string(record.switchWord);
-    if (HasSwitch(word)) {
-      Choose(device);
-      break;
-    }
+    if (given(word)) return {device, record.defaultPort};
     for (uint16_t j = 0; j < record.portCount; ++j) {
       const auto port = static_cast<uint16_t>(record.firstPort + j * record.portStep);
-      if (HasSwitch(PortText(word + ":", port))) {
-        soundDevice = device;
-        soundPort = port;
-        return true;
-      }
+      if (given(PortText(word + ":", port))) return {device, port};
     }
   }
+  return {0, 0};
+}
+
+bool ParseSoundSwitches() {
+  const SwitchedDevice switched = SwitchedSoundDevice(HasSwitch);
+  soundDevice = switched.device;
+  if (soundDevice > 0) soundPort = switched.port;
   return soundDevice > 0;
 }
 

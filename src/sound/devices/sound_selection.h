@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 // The general edition's choice of its one sound device: a switch may force one, otherwise the Adlib, then the
@@ -26,6 +27,14 @@ inline constexpr std::array<SoundDeviceRecord, 7> SOUND_DEVICES{{
     {"gm", "General Midi", 0x300, 5, 0x10, 0x330},
     {"mt32", "Roland MT32/SC100", 0x300, 5, 0x10, 0x330},
 }};
+
+// The device and its port that the sound switches choose, device 0 when none does; `given` tells whether a
+// switch is on the command line. The host asks it too, of the words it is about to hand the program.
+struct SwitchedDevice {
+  uint16_t device;
+  uint16_t port;
+};
+SwitchedDevice SwitchedSoundDevice(const std::function<bool(std::string_view)>& given);
 
 // True when a switch chose the device.
 bool ParseSoundSwitches();
