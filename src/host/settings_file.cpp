@@ -13,6 +13,9 @@ namespace {
 // Far more than any settings file holds: what is larger is some other file, not to be read whole.
 constexpr size_t kLargestFile = size_t{1} << 20;
 
+// Around a line and its = sign: the end of a line from a system that ends its lines with CR LF is one of them.
+constexpr std::string_view kBlanks = " \t\r";
+
 // What a settings file cannot ask for: they end the program before it starts.
 constexpr std::array<std::string_view, 2> kCommandLineOnly{"help", "version"};
 
@@ -25,11 +28,17 @@ std::string TakeLine(std::string_view line, Options& options) {
   const auto refuse = [&shown](const std::string& why) { return Quoted(shown) + ": " + why; };
   if (line.find('\0') != std::string_view::npos) return refuse("a NUL byte, which no setting holds");
   if (line.starts_with("--")) return refuse("no dashes in the settings file, as in " + Quoted(line.substr(2)));
-  const std::string_view name = line.substr(0, line.find('='));
-  for (const std::string_view only : kCommandLineOnly) {
-    if (name == only) return refuse("--" + std::string(only) + " is for the command line, not a setting");
+  // A name in any letter case, with blanks around its = sign, names the option; the value keeps its case.
+  const size_t equals = line.find('=');
+  std::string option(Trimmed(line.substr(0, equals), kBlanks));
+  for (char& c : option) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return TakeHostOption(line, "", shown, options);
+  for (const std::string_view only : kCommandLineOnly) {
+    if (option == only) return refuse("--" + std::string(only) + " is for the command line, not a setting");
+  }
+  if (equals != std::string_view::npos) option += "=" + std::string(Trimmed(line.substr(equals + 1), kBlanks));
+  return TakeHostOption(option, "", shown, options);
 }
 
 }  // namespace
@@ -44,7 +53,7 @@ ParseResult ParseSettings(std::string_view text, const std::filesystem::path& fi
   ParseResult result;
   // An editor's byte order mark is no part of the first line.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  const std::vector<std::string_view> lines = Lines(text, " \t");
+  const std::vector<std::string_view> lines = Lines(text, kBlanks);
   for (size_t number = 0; number < lines.size(); ++number) {
     const std::string_view line = lines[number];
     if (line.empty() || line.starts_with('#')) continue;

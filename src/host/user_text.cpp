@@ -61,15 +61,18 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+std::string_view Trimmed(std::string_view text, std::string_view blanks) {
+  text.remove_prefix(std::min(text.find_first_not_of(blanks), text.size()));
+  text.remove_suffix(text.size() - std::min(text.find_last_not_of(blanks) + 1, text.size()));
+  return text;
+}
+
 std::vector<std::string_view> Lines(std::string_view text, std::string_view blanks) {
   std::vector<std::string_view> lines;
   for (size_t at = 0; at <= text.size();) {
     const size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line = text.substr(at, end - at);
+    lines.push_back(Trimmed(text.substr(at, end - at), blanks));
     at = end + 1;
-    line.remove_prefix(std::min(line.find_first_not_of(blanks), line.size()));
-    line.remove_suffix(line.size() - std::min(line.find_last_not_of(blanks) + 1, line.size()));
-    lines.push_back(line);
   }
   return lines;
 }

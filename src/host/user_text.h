@@ -36,6 +36,9 @@ inline std::vector<std::string_view> Words(std::string_view text) {
   }
 }
 
+// `text` without the `blanks` around it.
+std::string_view Trimmed(std::string_view text, std::string_view blanks);
+
 // The lines of `text`, split at its line feeds, each without the `blanks` around it; the line after the last line
 // feed too, empty or not.
 std::vector<std::string_view> Lines(std::string_view text, std::string_view blanks);

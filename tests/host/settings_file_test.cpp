@@ -48,6 +48,14 @@ TEST(SettingsFile, LinesGiveTheHostOptionsAsTheCommandLineDoes) {
               EXPECT_EQ(options.sticks.size(), 1u);
             }},
            {"", [](const Options& options) { EXPECT_EQ(options.video, Video::automatic); }},
+           // As a player writes them: blanks around the = sign, names in any letter case, the line ends of another
+           // system. Values keep their case, as a file's name needs.
+           {"Machine = ega\r\n  FullScreen\t\r\nWAV\t=  Sound.WAV\r\nkeys = a\r\n", [](const Options& options) {
+              EXPECT_EQ(options.machine, pc::Profile::ega);
+              EXPECT_TRUE(options.fullscreen);
+              EXPECT_EQ(options.wav, "Sound.WAV");
+              EXPECT_EQ(options.keys, (std::vector<ScriptedKey>{{0, 'a'}}));
+            }},
        }) {
     SCOPED_TRACE(c.text);
     const ParseResult parsed = ParseSettings(c.text, kFile);
@@ -75,8 +83,13 @@ TEST(SettingsFile, ALineThatIsNotRightIsOneLineNamingTheFileTheLineNumberAndTheL
            {"video=none\nversion", ":2: 'version': --version is for the command line, not a setting"},
            {"dir=/no/such/folder", ":1: 'dir=/no/such/folder': not a directory"},
            {"keys=@1x ENTER", ":1: --keys: '@1x' is not a time"},
-           // The end of a line from another system is no space.
-           {"machine=ega\r\n", ":1: 'machine=ega\\r': the machine is one of"},
+           // A CR inside a line is no line end.
+           {"machine=ega\rvideo=none\n", ":1: 'machine=ega\\rvideo=none': the machine is one of"},
+           {"MACHINE = EGA", ":1: 'MACHINE = EGA': the machine is one of"},
+           {"Help", ":1: 'Help': --help is for the command line, not a setting"},
+           {"VERSION = 1", ":1: 'VERSION = 1': --version is for the command line, not a setting"},
+           {"heap = ", ":1: 'heap =': the heap is 0 to 655360 bytes"},
+           {"machine ega", ":1: 'machine ega': unknown option"},
            // What the file holds is quoted back so that it sets off nothing in a terminal.
            {"machine=\x1b[31m\xff", ":1: 'machine=\\e[31m\\xff': the machine is one of"},
            {"dir=/tmp\0/x"s, ":1: 'dir=/tmp\\x00/x': a NUL byte, which no setting holds"},
