@@ -4,27 +4,23 @@
 
 (function () {
   const kSampleRate = 48000;
-  // The address's names that are no host option: the edition, and the game's own switches.
+  // The address's one name that is no host option: the edition.
   const kProgramName = 'program';
-  const kSwitchesName = 'switches';
   const kPrograms = ['zuba', 'zubatandy'];
 
   // The choices of the address as the program's command line: each name a host option (the settings file's
-  // names), `switches` the game's own, `trace` without a file the page's console.
+  // names, `switches` the game's own among them), `trace` without a file the page's console.
   function ArgumentsOf(search) {
     const args = [];
-    const switches = [];
     for (const [name, value] of new URLSearchParams(search)) {
       if (name === kProgramName) continue;
-      if (name === kSwitchesName) {
-        switches.push(...value.split(/\s+/).filter((word) => word !== ''));
-      } else if (name === 'trace' && value === '') {
+      if (name === 'trace' && value === '') {
         args.push('--trace=/dev/stdout');
       } else {
         args.push(value === '' ? '--' + name : '--' + name + '=' + value);
       }
     }
-    return args.concat(switches);
+    return args;
   }
 
   function ProgramOf(search) {

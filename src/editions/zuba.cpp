@@ -4,4 +4,6 @@
 #include "editions/zuba_program.h"
 #include "host/run.h"
 
-int main(int argc, char** argv) { return host::Run(argc, argv, {"zuba", pc::Profile::vga, ZubaProgram}); }
+int main(int argc, char** argv) {
+  return host::Run(argc, argv, {"zuba", pc::Profile::vga, ZubaProgram, ZubaSoundSwitches});
+}

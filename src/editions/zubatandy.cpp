@@ -5,5 +5,5 @@
 #include "host/run.h"
 
 int main(int argc, char** argv) {
-  return host::Run(argc, argv, {"zubatandy", pc::Profile::tandy1000, ZubaTandyProgram});
+  return host::Run(argc, argv, {"zubatandy", pc::Profile::tandy1000, ZubaTandyProgram, nullptr});
 }

@@ -92,6 +92,16 @@ std::string TakeFile(std::string_view argument, std::string_view value, std::str
   return {};
 }
 
+// Puts the game's switches among the words of `words` after those taken before, up to the first word that is no
+// switch, which it answers.
+std::optional<std::string_view> TakeSwitches(std::string_view words, Options& options) {
+  for (const std::string_view word : Words(words)) {
+    if (!word.starts_with('/')) return word;
+    options.switches.emplace_back(word);
+  }
+  return std::nullopt;
+}
+
 // A machine named by its --machine name, into `profile`; the line for the user when there is none of that name.
 std::string TakeProfile(std::string_view argument, std::string_view value, std::string_view what,
                         std::optional<pc::Profile>& profile) {
@@ -166,6 +176,17 @@ constexpr std::array kHostOptions{
                  return Refuse(argument,
                                "the cards are none, or a list of adlib, adlib:388, cms and cms:210, cms:220 ... "
                                "cms:260, each once");
+               }},
+    HostOption{"--switches", "WORDS",
+               "the game's own switches, as in --switches=\"/cms:240 /joy\": in the settings file those of every run; "
+               "on the command line in place of the file's. Switches given as they are (/joy) add to the file's, "
+               "and one that chooses the sound device goes over the file's",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 options.settingsSwitches.clear();
+                 const auto stray = TakeSwitches(value, options);
+                 if (!stray) return {};
+                 return Refuse(argument,
+                               "'" + Quoted(*stray) + "' is no switch of the game, which start with / (/? lists them)");
                }},
     HostOption{"--dir", "DIR",
                "the DOS current directory, one folder for the data files and SCORES.DAT (default: "
@@ -268,24 +289,35 @@ constexpr std::array kHostOptions{
                  options.pauseOnFocusLoss = false;
                  return {};
                }},
-    HostOption{"--help", "", "this text",
+    HostOption{"--help", "", "this text (-h and -? too)",
                [](std::string_view, std::string_view, Options& options) -> std::string {
                  options.help = true;
                  return {};
                }},
-    HostOption{"--version", "", "the version",
+    HostOption{"--version", "", "the version (-v too)",
                [](std::string_view, std::string_view, Options& options) -> std::string {
                  options.version = true;
                  return {};
                }},
 };
 
+// The short forms of host options that players type from habit, and the long options they are.
+struct ShortOption {
+  std::string_view form;
+  std::string_view option;
+};
+constexpr std::array kShortOptions{ShortOption{"-h", "help"}, ShortOption{"-?", "help"}, ShortOption{"-v", "version"}};
+
 // Puts one argument of the command line into the options; answers the line for the user when it is not right.
+// The game's switches all start with "/", so a word that starts otherwise is some mistake, never the game's.
 std::string TakeArgument(std::string_view argument, Options& options) {
   if (argument.starts_with("--")) return TakeHostOption(argument.substr(2), "--", argument, options);
-  if (!options.commandTail.empty()) options.commandTail += ' ';
-  options.commandTail += argument;
-  return {};
+  for (const ShortOption& alias : kShortOptions) {
+    if (argument == alias.form) return TakeHostOption(alias.option, "--", argument, options);
+  }
+  const auto stray = TakeSwitches(argument, options);
+  if (!stray) return {};
+  return Refuse(*stray, "neither a host option (--help lists them) nor a switch of the game (/? lists them)");
 }
 
 // --help shows an option's help from this column on, in lines of at most kHelpWidth characters.
@@ -335,6 +367,8 @@ std::string TakeHostOption(std::string_view option, std::string_view dashes, std
 
 ParseResult ParseCommandLine(std::span<const std::string_view> arguments, Options settings) {
   ParseResult result{.options = std::move(settings), .error = {}};
+  result.options.settingsSwitches = std::move(result.options.switches);
+  result.options.switches.clear();
   for (const std::string_view argument : arguments) {
     result.error = TakeArgument(argument, result.options);
     if (!result.error.empty()) return result;
@@ -387,9 +421,10 @@ std::string HostHelp(std::string_view program, const std::filesystem::path& sett
   const std::string name(program);
   const std::string settings =
       "Host options can also be kept in a settings file, one a line as above but without the leading --,\n"
-      "as in machine=ega or fullscreen; the command line goes over it. " +
-      (settingsFile.empty() ? std::string("Here there is none, as neither\n"
-                                          "XDG_CONFIG_HOME (an absolute path) nor HOME is set.\n")
+      "as in machine = ega, fullscreen or switches = /cms:240 (a name in any letter case); the command line\n"
+      "goes over it. " +
+      (settingsFile.empty() ? std::string("Here there is none, as neither XDG_CONFIG_HOME (an absolute path)\n"
+                                          "nor HOME is set.\n")
                             : "The settings file is\n  '" + Quoted(settingsFile.native()) + "'\n");
   return "Usage: " + name +
          " [--option=VALUE...] [DOS switches]\n"

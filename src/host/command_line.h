@@ -34,8 +34,8 @@ struct Screenshot {
   bool operator==(const Screenshot&) const = default;
 };
 
-// What the host options say. Everything on the command line that does not start with "--" is the program's
-// own and goes into `commandTail`.
+// What the host options say. The command line's words that start with "/" are the game's own switches, which go
+// into `switches`.
 struct Options {
   Video video = Video::automatic;
   std::optional<ColorMode> colors;     // unset: what the terminal says it offers
@@ -63,7 +63,10 @@ struct Options {
   bool pauseOnFocusLoss = true;         // the window pauses the game while it does not have the focus
   bool help = false;
   bool version = false;
-  std::string commandTail;
+  // The game's own switches, each a word of its command line: the settings file's, and the command line's, which
+  // go over them (GameCommandTail hands them over together).
+  std::vector<std::string> settingsSwitches;
+  std::vector<std::string> switches;
 };
 
 struct ParseResult {
@@ -72,7 +75,9 @@ struct ParseResult {
 };
 
 // The host options of the command line, over `settings`, those of the settings file: a value given in both is the
-// command line's, and screenshots add up.
+// command line's, and screenshots add up. The file's switches become `settingsSwitches`, which the command line's
+// --switches replaces; the switches of the command line's own words add to them. A word that is neither a host
+// option (nor -h, -? or -v, which are --help and --version) nor a switch is refused.
 ParseResult ParseCommandLine(std::span<const std::string_view> arguments, Options settings = {});
 
 // Puts one host option into `options`, the command line's and the settings file's alike: `option` is written as

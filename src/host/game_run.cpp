@@ -29,7 +29,7 @@ pc::MachineOptions MachineOptionsFor(const Program& program, const Options& opti
       .directory = folders.user,
       .dataDirectory = folders.data,
       .heapSize = options.heapSize,
-      .commandTail = options.commandTail,
+      .commandTail = GameCommandTail(options, program.soundSwitches),
       .console = std::move(console),
       .cards = options.cards,
       .adapter = options.adapter,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/game_switches.h"
 #include "host/host.h"
 #include "host/output_file.h"
 #include "host/recorder.h"
@@ -26,6 +27,7 @@ struct Program {
   std::string_view name;
   pc::Profile defaultMachine;
   void (*body)();  // the program from its first module initialisation to its end
+  SoundSwitchReader soundSwitches;  // what its switches ask of the sound; none when no switch chooses it
 };
 
 // The machine that a run of `program` is made with for `options`. `console` shows the program's console lines

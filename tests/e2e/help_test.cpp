@@ -36,7 +36,7 @@ TEST(Help, AnyHelpSwitchShowsHelpThenDisclaimerAndStartsNothing) {
 
 TEST(Help, ASwitchIsOnlyAWholeParameter) {
   const GameDir game;
-  const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "/helpme", "help", "-?"});
+  const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "/helpme", "/?/", "/-?"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out.find("Usage: ZUBA"), std::string::npos);
   EXPECT_NE(run.out.find(kStartUpLines), std::string::npos);

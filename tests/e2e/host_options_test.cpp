@@ -14,6 +14,8 @@ TEST(HostOptions, ACommandLineTheHostDoesNotTakeEndsWithCode64BeforeTheProgramSt
            "--frobnicate", "--heap=abc", "--heap=", "--heap", "--heap=-5", "--heap=99999999", "--video=sdl2",
            "--clock=slow", "--machine=amiga", "--keys=@x ENTER", "--keys=ENTRE", "--quit-after=soon", "--help=yes",
            "--dir=/nonexistent/zuba", "--",
+           // A word that is neither a host option nor one of the game's switches, which start with /.
+           "help", "-x", "?", "--switches=joy",
            // Times whose microseconds do not fit: they would wrap round to the start.
            "--keys=@18446744073709552 ENTER", "--quit-after=18446744073709552",
            "--screenshot=18446744073709552:" + (game.Path() / "a.png").string(),
@@ -40,6 +42,23 @@ TEST(HostOptions, VersionAndHelpAreTheHostsOwn) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.out.find("Loading Data"), std::string::npos);
+
+  // The short forms that players type from habit, whatever comes with them.
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-h"}, {"/joy", "-?"}}) {
+    const ProgramResult run = RunProgram(kZuba, arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, help.out);
+  }
+  EXPECT_EQ(RunProgram(kZubaTandy, {"-v"}).out, version.out);
+}
+
+TEST(HostOptions, AWordThatIsNoSwitchSaysWhereTheHelpIsAndStartsNothing) {
+  const GameDir game;
+  const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "/joy", "help"});
+  EXPECT_EQ(run.exitCode, 64);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "zuba: help: neither a host option (--help lists them) nor a switch of the game (/? lists them)\n");
 }
 
 TEST(HostOptions, InterruptEndsTheProgramTheOrderlyWay) {

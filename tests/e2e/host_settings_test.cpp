@@ -53,6 +53,23 @@ TEST(HostSettings, ABadLineEndsWithCode64NamingTheFileAndTheLine) {
                          "mda\n");
 }
 
+TEST(HostSettings, TheSettingsFileHoldsTheCardAndTheSwitchThatPlaysOnIt) {
+  const GameDir game;
+  const std::string kCms240 = "Sound Card: CMS/Creative Game Blaster\r\nBase Port: 0x240\r\n";
+  const SettingsFile settings("# a Game Blaster at 240h\r\nCards = cms:240\r\nswitches = /cms:240 /debug\r\n");
+  const ProgramResult kept = RunProgram(kZuba, {game.DirOption(), "--quit-after=3000"});
+  EXPECT_EQ(kept.exitCode, 0);
+  EXPECT_TRUE(kept.out.starts_with(kCms240)) << kept.out;
+  EXPECT_NE(kept.out.find("Press any key to continue"), std::string::npos) << "the file's /debug";
+  EXPECT_EQ(kept.err, "");
+
+  // The command line's sound switch goes over the file's, and its others add to the file's.
+  const ProgramResult speaker = RunProgram(kZuba, {game.DirOption(), "--quit-after=3000", "/speaker", "/joy"});
+  EXPECT_TRUE(speaker.out.starts_with("Sound Card: PC Speaker\r\n")) << speaker.out;
+  EXPECT_NE(speaker.out.find("Press any key to continue"), std::string::npos);
+  EXPECT_EQ(speaker.err, "");
+}
+
 TEST(HostSettings, WithoutAnAbsoluteXdgConfigHomeTheFileIsInHomesConfig) {
   const GameDir game;
   const ScratchDir home;

@@ -123,7 +123,10 @@ std::string SettingsFault(std::string_view text) {
   const host::ParseResult parsed = host::ParseSettings(text, "zuba.conf");
   if (parsed.error.empty()) {
     if (parsed.options.help || parsed.options.version) return "a setting that is for the command line only";
-    return parsed.options.commandTail.empty() ? "" : "a setting that is the program's own";
+    const bool stray = std::ranges::any_of(parsed.options.switches, [](const std::string& word) {
+      return !word.starts_with('/') || word.find_first_of(" \t") != std::string::npos;
+    });
+    return stray ? "a switch of the game that is no word that starts with /" : "";
   }
   const std::string_view error = parsed.error;
   const size_t number = error.find_first_not_of("0123456789", kFile.size());

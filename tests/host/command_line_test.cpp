@@ -17,9 +17,11 @@ namespace {
 ParseResult Parse(std::vector<std::string_view> arguments) { return ParseCommandLine(arguments); }
 
 TEST(CommandLine, ProgramParametersKeepTheirOrderAndHostOptionsAreTakenOut) {
-  const ParseResult parsed = Parse({"/joy", "--clock=real", "/CMS:240", "--machine=pcjr", "x y", "--heap=9999"});
+  const ParseResult parsed =
+      Parse({"/joy", "--clock=real", "/CMS:240", "--machine=pcjr", "/x\t /y", "", "--heap=9999", "--switches=/z"});
   ASSERT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.options.commandTail, "/joy /CMS:240 x y");
+  EXPECT_EQ(parsed.options.switches, (std::vector<std::string>{"/joy", "/CMS:240", "/x", "/y", "/z"}));
+  EXPECT_TRUE(parsed.options.settingsSwitches.empty());
   EXPECT_EQ(parsed.options.clock, pc::ClockMode::real);
   EXPECT_EQ(parsed.options.machine, pc::Profile::pcjr);
   EXPECT_EQ(parsed.options.heapSize, 9999u);
@@ -39,7 +41,7 @@ TEST(CommandLine, DefaultsLeaveTheChoicesToTheHostAndTheEdition) {
   EXPECT_FALSE(parsed.options.scale.has_value());
   EXPECT_FALSE(parsed.options.fullscreen);
   EXPECT_TRUE(parsed.options.pauseOnFocusLoss);
-  EXPECT_EQ(parsed.options.commandTail, "");
+  EXPECT_TRUE(parsed.options.switches.empty());
 }
 
 TEST(CommandLine, EveryMachineProfileHasItsName) {
@@ -106,6 +108,17 @@ TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
            {"--keys=@ ENTER", "--keys: '@' is not a time"},
            {"--keys=ENTER NOKEY", "--keys: 'NOKEY' is not a key"},
            {"--keys=JX=2", "--keys: 'JX=2' is not a stick position"},
+           // Every switch of the game starts with "/": any other word is no switch and no host option.
+           {"help", "help: neither a host option (--help lists them) nor a switch of the game (/? lists them)"},
+           {"-x", "-x: neither a host option"},
+           {"-", "-: neither a host option"},
+           {"-help", "-help: neither a host option"},
+           {"-h=1", "-h=1: neither a host option"},
+           {"/joy help", "help: neither a host option"},
+           {"\\joy", "\\joy: neither a host option"},
+           {"--switches=/joy joy", "--switches=/joy joy: 'joy' is no switch of the game, which start with / (/? lists"},
+           {"--switches=\x1b[2J", "--switches=\\e[2J: '\\e[2J' is no switch of the game"},
+           {"--switches", "--switches: needs a value, as in --switches=..."},
            // Milliseconds that do not fit in the emulated microseconds.
            {"--quit-after=18446744073709552", "--quit-after=18446744073709552: a time of 0 to 18446744073709551"},
            {"--quit-after=99999999999999999999", "--quit-after=99999999999999999999: a time of 0 to"},
@@ -190,7 +203,7 @@ TEST(CommandLine, ScreenshotsCanBeAskedForMoreThanOnce) {
   const std::vector<Screenshot> expected{
       {2500, "title.png"}, {0, dir.Path() / "first.PNG"}, {100, "a:b.png"}, {18446744073709551u, "z.png"}};
   EXPECT_EQ(parsed.options.screenshots, expected);
-  EXPECT_EQ(parsed.options.commandTail, "");
+  EXPECT_TRUE(parsed.options.switches.empty());
 }
 
 constexpr pc::SoundCard kAdlib{pc::SoundCard::Kind::adlib, 0x388};
@@ -244,6 +257,14 @@ TEST(CommandLine, EachOptionSetsItsOwnChoice) {
            {"--no-pause-on-focus-loss", [](const Options& o) { return !o.pauseOnFocusLoss && !o.fullscreen; }},
            {"--help", [](const Options& o) { return o.help && !o.version; }},
            {"--version", [](const Options& o) { return o.version && !o.help; }},
+           // The short forms that players type from habit.
+           {"-h", [](const Options& o) { return o.help && !o.version && o.switches.empty(); }},
+           {"-?", [](const Options& o) { return o.help && !o.version && o.switches.empty(); }},
+           {"-v", [](const Options& o) { return o.version && !o.help && o.switches.empty(); }},
+           {"--switches=/cms:240 \t/JOY ", [](const Options& o) {
+              return o.switches == std::vector<std::string>{"/cms:240", "/JOY"};
+            }},
+           {"--switches=", [](const Options& o) { return o.switches.empty(); }},
        }) {
     const ParseResult parsed = Parse({c.argument});
     ASSERT_EQ(parsed.error, "") << c.argument;

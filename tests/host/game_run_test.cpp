@@ -16,10 +16,11 @@ namespace {
 using std::chrono::microseconds;
 
 TEST(GameRun, TheMachineIsTheEditionsOwnUnlessTheOptionsNameOne) {
-  const Program program{"zubatandy", pc::Profile::tandy1000, nullptr};
+  const Program program{"zubatandy", pc::Profile::tandy1000, nullptr, nullptr};
   Options options;
   options.heapSize = 9999;
-  options.commandTail = "/safe";
+  options.settingsSwitches = {"/joy"};
+  options.switches = {"/safe"};
   options.cards = std::vector<pc::SoundCard>{};
   const GameFolders folders{.user = "/home/ann/zuba", .data = "/usr/share/zuba"};
   pc::MachineOptions made = MachineOptionsFor(program, options, folders, pc::ClockMode::real, {}, true);
@@ -28,7 +29,7 @@ TEST(GameRun, TheMachineIsTheEditionsOwnUnlessTheOptionsNameOne) {
   EXPECT_EQ(made.directory, folders.user);
   EXPECT_EQ(made.dataDirectory, folders.data);
   EXPECT_EQ(made.heapSize, 9999u);
-  EXPECT_EQ(made.commandTail, "/safe");
+  EXPECT_EQ(made.commandTail, "/joy /safe") << "the settings file's switches, then the command line's";
   EXPECT_EQ(made.cards, options.cards);
   EXPECT_FALSE(made.console);
   EXPECT_TRUE(made.consoleOnScreen);
@@ -130,7 +131,7 @@ class GameRunTest : public ::testing::Test {
                     }});
   }
 
-  static constexpr Program kProgram{"zuba", pc::Profile::vga, Hello};
+  static constexpr Program kProgram{"zuba", pc::Profile::vga, Hello, nullptr};
   test::ScratchDir dir;
   std::string console;
   Seen seen;

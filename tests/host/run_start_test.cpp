@@ -42,7 +42,7 @@ TEST_F(ReadOptionsTest, TheCommandLineGoesOverTheSettingsAndTheRunGoesOn) {
   EXPECT_EQ(read.message, "");
   EXPECT_EQ(read.options.machine, pc::Profile::cga);
   EXPECT_EQ(read.options.heapSize, 9999u);
-  EXPECT_EQ(read.options.commandTail, "/safe");
+  EXPECT_EQ(read.options.switches, std::vector<std::string>{"/safe"});
 }
 
 TEST_F(ReadOptionsTest, WhatEndsTheRunAtOnceSaysWhereItGoes) {

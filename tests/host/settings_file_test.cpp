@@ -61,8 +61,14 @@ TEST(SettingsFile, LinesGiveTheHostOptionsAsTheCommandLineDoes) {
     const ParseResult parsed = ParseSettings(c.text, kFile);
     ASSERT_EQ(parsed.error, "");
     c.check(parsed.options);
-    EXPECT_EQ(parsed.options.commandTail, "");
+    EXPECT_TRUE(parsed.options.switches.empty());
   }
+}
+
+TEST(SettingsFile, HoldsTheGamesSwitchesLineByLine) {
+  const ParseResult parsed = ParseSettings("switches = /cms:240 /JOY\nswitches=\nSwitches =\t/safe\r\n", kFile);
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.switches, (std::vector<std::string>{"/cms:240", "/JOY", "/safe"}));
 }
 
 TEST(SettingsFile, ALineThatIsNotRightIsOneLineNamingTheFileTheLineNumberAndTheLine) {
@@ -90,6 +96,7 @@ TEST(SettingsFile, ALineThatIsNotRightIsOneLineNamingTheFileTheLineNumberAndTheL
            {"VERSION = 1", ":1: 'VERSION = 1': --version is for the command line, not a setting"},
            {"heap = ", ":1: 'heap =': the heap is 0 to 655360 bytes"},
            {"machine ega", ":1: 'machine ega': unknown option"},
+           {"switches = /joy joy", ":1: 'switches = /joy joy': 'joy' is no switch of the game, which start with /"},
            // What the file holds is quoted back so that it sets off nothing in a terminal.
            {"machine=\x1b[31m\xff", ":1: 'machine=\\e[31m\\xff': the machine is one of"},
            {"dir=/tmp\0/x"s, ":1: 'dir=/tmp\\x00/x': a NUL byte, which no setting holds"},
@@ -114,11 +121,33 @@ TEST(SettingsFile, TheCommandLineGoesOverTheFile) {
   EXPECT_EQ(parsed.options.heapSize, 100u);
   EXPECT_TRUE(parsed.options.fullscreen);
   EXPECT_EQ(parsed.options.screenshots, (std::vector<Screenshot>{{1, "a.png"}, {2, "b.png"}}));
-  EXPECT_EQ(parsed.options.commandTail, "/joy");
+  EXPECT_EQ(parsed.options.switches, std::vector<std::string>{"/joy"});
 
   // What is refused together is refused whichever of the two gives which half.
   const std::vector<std::string_view> fast{"--clock=fast"};
   EXPECT_NE(ParseCommandLine(fast, ParseSettings("audio=sdl", kFile).options).error, "");
+}
+
+TEST(SettingsFile, TheCommandLinesSwitchesAddToTheFilesAndItsSwitchesOptionReplacesThem) {
+  const ParseResult settings = ParseSettings("switches = /cms:240 /safe\n", kFile);
+  ASSERT_EQ(settings.error, "");
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::vector<std::string> settingsSwitches;
+    std::vector<std::string> switches;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{}, {"/cms:240", "/safe"}, {}},
+           {{"/joy"}, {"/cms:240", "/safe"}, {"/joy"}},
+           {{"/joy", "--switches=/debug"}, {}, {"/joy", "/debug"}},
+           {{"--switches="}, {}, {}},
+           {{"--switches=/joy", "--switches=/debug"}, {}, {"/joy", "/debug"}},
+       }) {
+    const ParseResult parsed = ParseCommandLine(c.arguments, settings.options);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.settingsSwitches, c.settingsSwitches) << c.arguments.size();
+    EXPECT_EQ(parsed.options.switches, c.switches) << c.arguments.size();
+  }
 }
 
 TEST(SettingsFile, IsInAnAbsoluteXdgConfigHomeElseInHomesConfig) {

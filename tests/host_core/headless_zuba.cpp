@@ -13,7 +13,7 @@
 #include "host/run_start.h"
 
 int main(int argc, char** argv) {
-  const host::Program program{"zuba", pc::Profile::vga, ZubaProgram};
+  const host::Program program{"zuba", pc::Profile::vga, ZubaProgram, ZubaSoundSwitches};
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   auto started = host::StartRun(program.name, arguments, {}, host::ProcessEnvironment());
   if (const int* code = std::get_if<int>(&started)) return *code;

@@ -339,6 +339,7 @@ class ConsoleAndTraceTest(WebTestCase):
         ('a whole game', Run(choices=WHOLE_GAME, trace=True)),
         ('a whole game of the Tandy edition', Run(program='zubatandy', choices=WHOLE_GAME, trace=True)),
         ('the help', Run(choices=fast(), switches=('/?',))),
+        ('the help among two switches', Run(choices=fast(), switches=('/debug', '/?'))),
         ('the Tandy edition on a VGA, which it refuses', Run(program='zubatandy', choices=fast(machine='vga'))),
     ]
 

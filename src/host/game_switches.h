@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/command_line.h"
+#include "pc/devices/sound_devices.h"
+
+// The game's own switches as the host hands them over: the settings file's and the command line's together, and
+// what they ask of the machine's sound.
+namespace host {
+
+// What the game's switches ask of the machine's sound, as its edition reads them.
+struct SoundAsked {
+  enum class Device : uint8_t { found, speaker, tandyChip, card };
+  Device device = Device::found;  // found: no switch asks for one, the game looks for a device of its own accord
+  pc::SoundCard card{};           // the card that Device::card asks for
+  bool operator==(const SoundAsked&) const = default;
+};
+
+// How an edition reads its switches, the words of its command line, for the sound; none (nullptr) for an edition
+// whose sound no switch chooses.
+using SoundSwitchReader = SoundAsked (*)(std::span<const std::string_view> words);
+
+// The command tail the game is given for `options`: the settings file's switches, then the command line's. The
+// command line goes over the file: a switch of the file that asks for a sound device (as `read` tells) is left
+// out when those of the command line ask for one.
+std::string GameCommandTail(const Options& options, SoundSwitchReader read);
+
+}  // namespace host
