@@ -80,6 +80,10 @@ int RunGame(const Program& program, const Options& options, pc::MachineOptions m
     std::fputs(files.error.c_str(), stderr);
     return kUsageError;
   }
+  // As the game will read them: DOS hands over no more of the command line than it holds.
+  const std::vector<std::string_view> switches = Words(machine.dos().CommandTail());
+  const std::string notice = SoundNotice(program.soundSwitches, switches, machine.options().profile, options.cards);
+  if (!notice.empty()) TellUser(program.name, notice);
   const HostFiles account;
   if (files.trace) machine.SetTrace([&trace = *files.trace](std::string_view line) { trace.Write(line); });
   Session session(machine, options, program.name, files.recorder.get(), std::move(side.writePicture));

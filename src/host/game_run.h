@@ -57,7 +57,8 @@ struct HostSide {
   HostMaker makeHost;
 };
 
-// Runs `program` on a machine made with `machineOptions`, shown by the host that `side` makes, and answers the
+// Runs `program` on a machine made with `machineOptions`, shown by the host that `side` makes, after a line on
+// standard error when its switches and the machine's sound do not agree (SoundNotice), and answers the
 // code the run ends with: the program's, or kDataError when the recording that `options` replay was made on a
 // machine with other facts, kUsageError when a file for the user cannot be made or a screenshot cannot be taken,
 // HostFiles::kWriteFailed when one could not be saved.

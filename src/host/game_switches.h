@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "host/command_line.h"
 #include "pc/devices/sound_devices.h"
+#include "pc/profile.h"
 
 // The game's own switches as the host hands them over: the settings file's and the command line's together, and
 // what they ask of the machine's sound.
@@ -29,5 +31,12 @@ using SoundSwitchReader = SoundAsked (*)(std::span<const std::string_view> words
 // command line goes over the file: a switch of the file that asks for a sound device (as `read` tells) is left
 // out when those of the command line ask for one.
 std::string GameCommandTail(const Options& options, SoundSwitchReader read);
+
+// One line for the user when the machine's sound and what `switches` ask of it do not agree, and how to mend
+// it; empty when they agree. `cards` are the cards that --cards (or the settings file) fits, unset for the
+// machine's own: a CMS fitted so is one that the player means to hear, which the game plays on only when a
+// switch says so. A device asked for that the machine lacks plays in silence.
+std::string SoundNotice(SoundSwitchReader read, std::span<const std::string_view> switches, pc::Profile profile,
+                        const std::optional<std::vector<pc::SoundCard>>& cards);
 
 }  // namespace host

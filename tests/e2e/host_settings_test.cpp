@@ -68,6 +68,45 @@ TEST(HostSettings, TheSettingsFileHoldsTheCardAndTheSwitchThatPlaysOnIt) {
   EXPECT_TRUE(speaker.out.starts_with("Sound Card: PC Speaker\r\n")) << speaker.out;
   EXPECT_NE(speaker.out.find("Press any key to continue"), std::string::npos);
   EXPECT_EQ(speaker.err, "");
+
+  // Without the file's switches the CMS is there but unheard, which the host tells in a line; the game plays.
+  const ProgramResult unheard = RunProgram(kZuba, {game.DirOption(), "--quit-after=3000", "--switches="});
+  EXPECT_EQ(unheard.exitCode, 0);
+  EXPECT_TRUE(unheard.out.starts_with("Autodetecting Sound\r\nSound Card: PC Speaker\r\n")) << unheard.out;
+  EXPECT_EQ(unheard.out.find("Press any key to continue"), std::string::npos);
+  EXPECT_EQ(unheard.err,
+            "zuba: the CMS at 240h is fitted, but the game plays on a CMS only when told to: give it /cms:240 "
+            "(switches = /cms:240 in the settings file)\n");
+}
+
+TEST(HostSettings, ASoundDeviceTheMachineLacksIsToldInALineAndTheGameStillPlays) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string err;  // its start; empty: nothing on standard error
+  };
+  for (const Case& c : std::vector<Case>{
+           {kZuba, {"/cms:240"}, "zuba: /cms:240: this machine has no CMS at 240h, so the game plays in silence"},
+           {kZuba, {"--machine=ega", "/tandysound"}, "zuba: /tandysound: the ega machine has no Tandy sound chip"},
+           {kZuba, {"--machine=tandy1000", "/adlib"}, "zuba: /adlib: this machine has no Adlib"},
+           {kZuba, {"--machine=pcjr", "/tandysound"}, ""},
+           // The Tandy edition plays on its chip whatever its switches and cards.
+           {kZubaTandy, {"--cards=cms:240"}, ""},
+       }) {
+    const GameDir game;
+    std::vector<std::string> arguments{game.DirOption(), "--quit-after=100"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramResult run = RunProgram(c.program, arguments);
+    SCOPED_TRACE(c.arguments.back());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(kShutDownLine), std::string::npos) << run.out;
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+      EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+    }
+  }
 }
 
 TEST(HostSettings, WithoutAnAbsoluteXdgConfigHomeTheFileIsInHomesConfig) {

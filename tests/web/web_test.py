@@ -340,6 +340,7 @@ class ConsoleAndTraceTest(WebTestCase):
         ('a whole game of the Tandy edition', Run(program='zubatandy', choices=WHOLE_GAME, trace=True)),
         ('the help', Run(choices=fast(), switches=('/?',))),
         ('the help among two switches', Run(choices=fast(), switches=('/debug', '/?'))),
+        ('a CMS that no switch names, which the host tells of', Run(choices=fast(cards='cms:240'))),
         ('the Tandy edition on a VGA, which it refuses', Run(program='zubatandy', choices=fast(machine='vga'))),
     ]
 
