@@ -25,6 +25,7 @@
 #include "host/sdl/sdl_gamepad.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_library.h"
+#include "host/sdl/sdl_message_box.h"
 #include "host/terminal/colors.h"
 #include "host/terminal/terminal_console.h"
 #include "host/terminal/terminal_host.h"
@@ -83,7 +84,11 @@ int Run(int argc, char** argv, const Program& program) {
   OpenClosedStandardStreams();
   const std::string name(program.name);
   const Environment environment = ProcessEnvironment();
-  FailureReport report(program.name, nullptr, isatty(STDERR_FILENO) == 1);
+  // A player who started the game from a launcher sees no standard error: on a desktop, a message box tells why
+  // a run failed.
+  SdlMessageBox box;
+  const bool desktop = !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty();
+  FailureReport report(program.name, desktop ? &box : nullptr, isatty(STDERR_FILENO) == 1);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   std::error_code noExecutable;
   auto started = StartRun(program.name, arguments, std::filesystem::read_symlink("/proc/self/exe", noExecutable),
