@@ -46,18 +46,12 @@ bool MoveActor(Sprite& sprite, uint16_t direction, const CellPlace& place, bool 
 
 void BuildMazeGrid() {
   size_t cell = 0;
-  const std::span<const uint8_t> data = mapFile.data;
-  for (size_t at = 0; at < data.size() && cell < MazeGrid.size(); ++at) {
-    int count = 1;
-    if ((data[at] & 0x80) != 0) {
-      count = data[at] & 0x7F;
-      if (++at == data.size()) break;
-    }
-    const uint8_t code = data[at];
+  WalkMazeRuns(mapFile.data, [&cell](int count, uint8_t code) {
     const uint8_t value = code == DOT || code == ENERGIZER || code == EMPTY ? code : WALL;
     // A longer stream than the grid holds stops at the grid's end.
     for (; count > 0 && cell < MazeGrid.size(); --count) MazeGrid[cell++] = value;
-  }
+    return cell < MazeGrid.size();
+  });
 }
 
 bool TunnelWrap(Sprite& sprite, uint16_t direction) {

@@ -3,13 +3,12 @@
 #include <array>
 #include <cstdint>
 
+#include "video/maze_data.h"
 #include "video/sprites.h"
 
 // The maze as the game logic sees it: 31 rows of 28 cells, row after row. A cell is a wall (0) or open: a dot
 // (32), an energizer (33) or empty (40). The maze's picture comes from the same MAP.DAT.
 
-inline constexpr int MAZE_COLUMNS = 28;
-inline constexpr int MAZE_ROWS = 31;
 inline constexpr uint8_t WALL = 0;
 inline constexpr uint8_t DOT = 32;
 inline constexpr uint8_t ENERGIZER = 33;

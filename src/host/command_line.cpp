@@ -433,6 +433,9 @@ std::string HostHelp(std::string_view program, const std::filesystem::path& sett
          " /? lists them);\n"
          "these options are the virtual PC's:\n" +
          HelpRows() + settings +
+         "A run that fails says why on standard error, with a line after it on what to do (in a message box\n"
+         "too when started with no terminal there, as from a launcher); each start names the files of the\n"
+         "game directory that take the place of installed ones.\n"
          "With nothing shown the script is all the input there is: unless --quit-after says otherwise, the\n"
          "game is asked to end one second after the last scripted key or screenshot. Ctrl+C ends it the\n"
          "orderly way too. In the window, Alt+Enter or F11 switches to full screen, F12 saves a screenshot in\n"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/exit_codes.h"
+#include "host/explanations.h"
 #include "host/user_text.h"
 #include "pc/runtime.h"
 
@@ -59,10 +60,10 @@ CaptureFiles OpenCaptureFiles(std::string_view program, const Options& options,
   return files;
 }
 
-int RunGame(const Program& program, const Options& options, pc::MachineOptions machineOptions, HostSide side) {
-  const std::string name(program.name);
+int RunGame(const Program& program, const Options& options, pc::MachineOptions machineOptions, HostSide side,
+            FailureReport& report) {
   if (!options.screenshots.empty() && !side.writePicture) {
-    std::fprintf(stderr, "%s: --screenshot: this host cannot save pictures\n", name.c_str());
+    report.Tell("--screenshot: this host cannot save pictures");
     return kUsageError;
   }
   pc::Machine machine(std::move(machineOptions));
@@ -70,20 +71,27 @@ int RunGame(const Program& program, const Options& options, pc::MachineOptions m
   if (!options.recordedWith.empty()) {
     const std::string differs = WhatDiffers(options.recordedWith, facts);
     if (!differs.empty()) {
-      std::fprintf(stderr, "%s: --keys=@%s: %s\n", name.c_str(), Quoted(options.keysFile.native()).c_str(),
-                   differs.c_str());
+      report.Tell("--keys=@" + Quoted(options.keysFile.native()) + ": " + differs);
+      report.Tell(ExplainRefusal(Refusal::recording, program.name));
       return kDataError;
     }
   }
   CaptureFiles files = OpenCaptureFiles(program.name, options, facts);
   if (!files.error.empty()) {
     std::fputs(files.error.c_str(), stderr);
+    report.Keep(files.error);
+    report.Tell(ExplainRefusal(Refusal::captureFile, program.name));
     return kUsageError;
   }
   // As the game will read them: DOS hands over no more of the command line than it holds.
   const std::vector<std::string_view> switches = Words(machine.dos().CommandTail());
   const std::string notice = SoundNotice(program.soundSwitches, switches, machine.options().profile, options.cards);
   if (!notice.empty()) TellUser(program.name, notice);
+  const GameFolders folders{.user = machine.options().directory, .data = machine.options().dataDirectory};
+  for (const std::string& file : machine.dos().UsersFilesOverData()) {
+    const std::string notice = PlayersFileNotice(file, folders);
+    if (!notice.empty()) TellUser(program.name, notice);
+  }
   const HostFiles account;
   if (files.trace) machine.SetTrace([&trace = *files.trace](std::string_view line) { trace.Write(line); });
   Session session(machine, options, program.name, files.recorder.get(), std::move(side.writePicture));
@@ -93,6 +101,11 @@ int RunGame(const Program& program, const Options& options, pc::MachineOptions m
   SoundingHost sounding(*host, sound);
   machine.SetHost(&sounding);
   const int code = pc::RunProgram(program.body);
+  if (const pc::ProgramEnd& end = pc::LastProgramEnd(); end.error) {
+    report.Keep(pc::ErrorReport(end));
+    const FileOnDisk file = end.file ? LookAt(machine.dos(), end.file->name) : FileOnDisk{};
+    report.Tell(ExplainRunError(end, file, folders, machine.options().heapSize));
+  }
   sound.Finish();
   host->AtEnd(code);
   machine.SetHost(nullptr);

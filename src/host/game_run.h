@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/failure_report.h"
 #include "host/game_switches.h"
 #include "host/host.h"
 #include "host/output_file.h"
@@ -61,7 +62,10 @@ struct HostSide {
 // standard error when its switches and the machine's sound do not agree (SoundNotice), and answers the
 // code the run ends with: the program's, or kDataError when the recording that `options` replay was made on a
 // machine with other facts, kUsageError when a file for the user cannot be made or a screenshot cannot be taken,
-// HostFiles::kWriteFailed when one could not be saved.
-int RunGame(const Program& program, const Options& options, pc::MachineOptions machineOptions, HostSide side);
+// HostFiles::kWriteFailed when one could not be saved. What ends it before the program starts, and what a
+// run-time error that ends the program was about, go to `report`; the files of the user's folder that are used
+// in place of the ones that came with the game are told on standard error as it starts.
+int RunGame(const Program& program, const Options& options, pc::MachineOptions machineOptions, HostSide side,
+            FailureReport& report);
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/exit_codes.h"
+#include "host/explanations.h"
 #include "host/output_file.h"
 #include "host/settings_file.h"
 #include "host/user_text.h"
@@ -23,11 +24,14 @@ OptionsRead ReadOptions(std::string_view program, std::span<const std::string_vi
                         const Environment& environment) {
   const std::filesystem::path settingsFile = SettingsPath(environment("XDG_CONFIG_HOME"), environment("HOME"));
   ParseResult parsed = ReadSettings(settingsFile);
-  if (parsed.error.empty()) parsed = ParseCommandLine(arguments, std::move(parsed.options));
-  OptionsRead read{.options = std::move(parsed.options), .exitCode = {}, .message = {}};
+  const bool settingsRight = parsed.error.empty();
+  if (settingsRight) parsed = ParseCommandLine(arguments, std::move(parsed.options));
+  OptionsRead read{.options = std::move(parsed.options), .exitCode = {}, .message = {}, .explanation = {}};
   if (!parsed.error.empty()) {
     read.exitCode = kUsageError;
     read.message = std::string(program) + ": " + parsed.error + "\n";
+    read.explanation =
+        ExplainRefusal(settingsRight ? Refusal::commandLine : Refusal::settingsFile, program, settingsFile);
   } else if (read.options.help) {
     read.exitCode = 0;
     read.message = HostHelp(program, settingsFile);
@@ -50,16 +54,26 @@ std::variant<GameFolders, std::string> MakeGameFolders(std::string_view program,
          error.message() + "\n";
 }
 
-std::variant<RunStart, int> StartRun(std::string_view program, std::span<const std::string_view> arguments,
-                                     const std::filesystem::path& executable, const Environment& environment) {
-  OptionsRead read = ReadOptions(program, arguments, environment);
-  if (read.exitCode) {
-    std::fputs(read.message.c_str(), *read.exitCode == 0 ? stdout : stderr);
-    return *read.exitCode;
+std::optional<int> EndAtOnce(const OptionsRead& read, FailureReport& report) {
+  if (!read.exitCode) return std::nullopt;
+  std::fputs(read.message.c_str(), *read.exitCode == 0 ? stdout : stderr);
+  if (*read.exitCode != 0) {
+    report.Keep(read.message);
+    report.Tell(read.explanation);
   }
+  return read.exitCode;
+}
+
+std::variant<RunStart, int> StartRun(std::string_view program, std::span<const std::string_view> arguments,
+                                     const std::filesystem::path& executable, const Environment& environment,
+                                     FailureReport& report) {
+  OptionsRead read = ReadOptions(program, arguments, environment);
+  if (const std::optional<int> code = EndAtOnce(read, report)) return *code;
   auto folders = MakeGameFolders(program, read.options, executable, environment);
   if (const auto* error = std::get_if<std::string>(&folders)) {
     std::fputs(error->c_str(), stderr);
+    report.Keep(*error);
+    report.Tell(ExplainRefusal(Refusal::gameFolder, program));
     return HostFiles::kWriteFailed;
   }
   return RunStart{.options = std::move(read.options), .folders = std::get<GameFolders>(std::move(folders))};

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "host/command_line.h"
+#include "host/failure_report.h"
 
 // The start of a run: what it is asked to do, by the settings file and the command line, and the folders of its
 // game directory.
@@ -25,9 +26,13 @@ struct OptionsRead {
   Options options;
   std::optional<int> exitCode;
   std::string message;
+  std::string explanation;  // for a message of what is not right, what to do about it
 };
 OptionsRead ReadOptions(std::string_view program, std::span<const std::string_view> arguments,
                         const Environment& environment);
+// Tells what ends a run at once by `read`: the help or the version on standard output, or what is not right and
+// what to do about it to `report`. Answers the code the run ends with; none for a run that goes on.
+std::optional<int> EndAtOnce(const OptionsRead& read, FailureReport& report);
 
 // The folders of the game directory: --dir's one folder, else the user's folder, made if it is not there yet,
 // over the data files that came with `executable`. Or the line for the user when the user's folder cannot be
@@ -36,13 +41,14 @@ std::variant<GameFolders, std::string> MakeGameFolders(std::string_view program,
                                                        const std::filesystem::path& executable,
                                                        const Environment& environment);
 
-// Both, with what ends the run at once told on the standard streams: the run's options and folders, or the code
-// it ends with.
+// Both, with what ends the run at once told on the standard streams and to `report`: the run's options and
+// folders, or the code it ends with.
 struct RunStart {
   Options options;
   GameFolders folders;
 };
 std::variant<RunStart, int> StartRun(std::string_view program, std::span<const std::string_view> arguments,
-                                     const std::filesystem::path& executable, const Environment& environment);
+                                     const std::filesystem::path& executable, const Environment& environment,
+                                     FailureReport& report);
 
 }  // namespace host

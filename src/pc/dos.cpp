@@ -303,6 +303,28 @@ Dos::Resolved Dos::Resolve(std::string_view name, bool lookInData) const {
   return {0, directory_ / std::string(name)};
 }
 
+std::optional<Dos::Found> Dos::Find(std::string_view name) const {
+  const Resolved resolved = Resolve(name, true);
+  std::error_code error;
+  if (resolved.error != 0 || !std::filesystem::exists(std::filesystem::symlink_status(resolved.path, error))) {
+    return std::nullopt;
+  }
+  const bool overData = !resolved.inData && !dataDirectory_.empty() && EntryNamed(dataDirectory_, name);
+  return Found{.path = resolved.path, .inData = resolved.inData, .overData = overData};
+}
+
+std::vector<std::string> Dos::UsersFilesOverData() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  if (dataDirectory_.empty() || !std::filesystem::is_directory(dataDirectory_, error)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_, error)) {
+    std::string name = entry.path().filename().string();
+    if (EntryNamed(dataDirectory_, name)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::optional<uint16_t> Dos::FreeHandle() const {
   // Handles 0 to 4 are the standard devices.
   for (uint16_t handle = 5; handle < kHandleCount; ++handle) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/bios.h"
 #include "pc/display.h"
@@ -94,6 +95,18 @@ class Dos {
     uint32_t position;
   };
   SeekResult Seek(uint16_t handle, int32_t offset, uint8_t origin);
+
+  // Where an open of `name` finds its file, as the host sees it: the user's, else the data folder's; none where
+  // neither folder has one, or where the name can be no file's. `overData`: a user's file, over one of the data
+  // folder's of the same name.
+  struct Found {
+    std::filesystem::path path;
+    bool inData = false;
+    bool overData = false;
+  };
+  std::optional<Found> Find(std::string_view name) const;
+  // The names of the user's files that are found in place of one of the data folder's, in order.
+  std::vector<std::string> UsersFilesOverData() const;
 
   // The command tail at PSP:80h: the parameters after the program name, at most 126 characters.
   const std::string& CommandTail() const { return commandTail_; }

@@ -14,33 +14,37 @@ constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCtrlZ = 0x1A;
 constexpr size_t kMaxTransfer = 0xFFFF;
 
-uint16_t Checked(const Dos::Result& result, const SourceLocation& where) {
-  if (result.error != 0) RunError(result.error, where);
+uint16_t Checked(const Dos::Result& result, std::string_view name, FileOperation operation,
+                 const SourceLocation& where) {
+  if (result.error != 0) RunError(result.error, {std::string(name), operation}, where);
   return result.value;
 }
 
 }  // namespace
 
 File File::Open(std::string_view name, FileAccess access, SourceLocation where) {
-  return File(Checked(Current().dos().Open(name, static_cast<uint8_t>(access)), where));
+  const Dos::Result result = Current().dos().Open(name, static_cast<uint8_t>(access));
+  return File(Checked(result, name, FileOperation::open, where), name);
 }
 
 std::optional<File> File::TryOpen(std::string_view name, FileAccess access) {
   const Dos::Result result = Current().dos().Open(name, static_cast<uint8_t>(access));
   if (result.error != 0) return std::nullopt;
-  return File(result.value);
+  return File(result.value, name);
 }
 
 File File::Create(std::string_view name, SourceLocation where) {
-  return File(Checked(Current().dos().Create(name), where));
+  return File(Checked(Current().dos().Create(name), name, FileOperation::create, where), name);
 }
 
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, std::nullopt)) {}
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, std::nullopt)), name_(std::move(other.name_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (handle_) Current().dos().Close(*handle_);
     handle_ = std::exchange(other.handle_, std::nullopt);
+    name_ = std::move(other.name_);
   }
   return *this;
 }
@@ -50,25 +54,30 @@ File::~File() {
 }
 
 void File::Read(std::span<uint8_t> buffer, SourceLocation where) {
-  if (ReadSome(buffer, where) != buffer.size()) RunError(100, where);
+  if (ReadSome(buffer, where) != buffer.size()) ReadShort(where);
 }
 
 uint16_t File::ReadSome(std::span<uint8_t> buffer, SourceLocation where) {
-  if (!handle_) RunError(103, where);
-  return Checked(Current().dos().Read(*handle_, buffer.first(std::min(buffer.size(), kMaxTransfer))), where);
+  if (!handle_) RunError(103, Fault(FileOperation::read), where);
+  const std::span<uint8_t> part = buffer.first(std::min(buffer.size(), kMaxTransfer));
+  return Checked(Current().dos().Read(*handle_, part), name_, FileOperation::read, where);
 }
 
+void File::ReadShort(SourceLocation where) { RunError(100, Fault(FileOperation::read), where); }
+
 void File::Write(std::span<const uint8_t> data, SourceLocation where) {
-  if (!handle_) RunError(103, where);
+  if (!handle_) RunError(103, Fault(FileOperation::write), where);
   const std::span<const uint8_t> part = data.first(std::min(data.size(), kMaxTransfer));
-  if (Checked(Current().dos().Write(*handle_, part), where) != data.size()) RunError(101, where);
+  if (Checked(Current().dos().Write(*handle_, part), name_, FileOperation::write, where) != data.size()) {
+    RunError(101, Fault(FileOperation::write), where);
+  }
 }
 
 uint32_t File::Size(SourceLocation where) {
-  if (!handle_) RunError(103, where);
+  if (!handle_) RunError(103, Fault(FileOperation::seek), where);
   Dos& dos = Current().dos();
   const auto checked = [&](const Dos::SeekResult& result) {
-    if (result.error != 0) RunError(result.error, where);
+    if (result.error != 0) RunError(result.error, Fault(FileOperation::seek), where);
     return result.position;
   };
   const uint32_t here = checked(dos.Seek(*handle_, 0, 1));
@@ -78,9 +87,9 @@ uint32_t File::Size(SourceLocation where) {
 }
 
 void File::Close(SourceLocation where) {
-  if (!handle_) RunError(103, where);
+  if (!handle_) RunError(103, Fault(FileOperation::close), where);
   const uint16_t handle = *std::exchange(handle_, std::nullopt);
-  Checked(Current().dos().Close(handle), where);
+  Checked(Current().dos().Close(handle), name_, FileOperation::close, where);
 }
 
 TextFile TextFile::Open(std::string_view name, SourceLocation where) {

@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "pc/runtime.h"
 #include "pc/source_location.h"
 
 // Files as the run-time opens them: every operation is checked, and a failure ends the program with a run-time
-// error that names the calling site: the DOS error number when DOS refuses, 100 for a read that comes back
-// short, 101 for a write that does.
+// error that names the calling site and the file: the DOS error number when DOS refuses, 100 for a read that
+// comes back short, 101 for a write that does.
 namespace pc {
 
 enum class FileAccess : uint8_t { read = 0, write = 1, readWrite = 2 };
@@ -35,14 +36,20 @@ class File {
   void Read(std::span<uint8_t> buffer, SourceLocation where = SourceLocation::current());
   // Reads up to all of `buffer` and answers how much came.
   uint16_t ReadSome(std::span<uint8_t> buffer, SourceLocation where = SourceLocation::current());
+  // Ends the program as a read that comes back short does, for a file whose contents end before what the
+  // program reads of them.
+  [[noreturn]] void ReadShort(SourceLocation where = SourceLocation::current());
   void Write(std::span<const uint8_t> data, SourceLocation where = SourceLocation::current());
   // The length of the file in bytes; the file pointer stays where it was.
   uint32_t Size(SourceLocation where = SourceLocation::current());
   void Close(SourceLocation where = SourceLocation::current());
 
  private:
-  explicit File(uint16_t handle) : handle_(handle) {}
+  File(uint16_t handle, std::string_view name) : handle_(handle), name_(name) {}
+  FileFault Fault(FileOperation operation) const { return {name_, operation}; }
+
   std::optional<uint16_t> handle_;
+  std::string name_;
 };
 
 // A DOS text file read line by line. A line ends at CR, and an LF right after the CR belongs to that line end;

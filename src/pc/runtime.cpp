@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
@@ -13,8 +14,7 @@ namespace pc {
 namespace {
 
 ExitProcedure exitProc = nullptr;
-uint16_t exitCode = 0;
-std::optional<SourceLocation> errorAt;
+ProgramEnd lastEnd{0, std::nullopt, std::nullopt};
 uintptr_t stackBase = 0;
 
 // The host's stack frames are several times the size of the 16-bit program's.
@@ -41,11 +41,10 @@ void RunExitChain() {
     exitProc = nullptr;
     try {
       procedure();
-    } catch (const ProgramEnd& end) {
+    } catch (const ProgramEnd& ending) {
       // An exit procedure that ends the program itself decides how it ends: after a halt there, an earlier
       // run-time error is no longer reported.
-      exitCode = end.code;
-      errorAt = end.error;
+      lastEnd = ending;
     }
   }
 }
@@ -61,11 +60,13 @@ void Report(const std::string& line) {
 
 ExitProcedure ExitProc() { return exitProc; }
 void SetExitProc(ExitProcedure procedure) { exitProc = procedure; }
-uint16_t ExitCode() { return exitCode; }
+uint16_t ExitCode() { return lastEnd.code; }
 
-void Halt(uint16_t code) { throw ProgramEnd{code, std::nullopt}; }
+void Halt(uint16_t code) { throw ProgramEnd{code, std::nullopt, std::nullopt}; }
 
-void RunError(uint16_t code, SourceLocation where) { throw ProgramEnd{code, where}; }
+void RunError(uint16_t code, SourceLocation where) { throw ProgramEnd{code, where, std::nullopt}; }
+
+void RunError(uint16_t code, FileFault file, SourceLocation where) { throw ProgramEnd{code, where, std::move(file)}; }
 
 std::string ErrorAddress(const SourceLocation& where) {
   // The segment names the source file (a hash of its name, so that it stays put as the program grows), the
@@ -80,30 +81,36 @@ std::string ErrorAddress(const SourceLocation& where) {
   return text;
 }
 
+std::string ErrorReport(const ProgramEnd& ending) {
+  if (!ending.error) return {};
+  return "Runtime error " + std::to_string(ending.code) + " at " + ErrorAddress(*ending.error) + ".";
+}
+
 int RunProgram(const std::function<void()>& body) {
   LoadForRun();
   exitProc = nullptr;
-  exitCode = 0;
-  errorAt.reset();
+  lastEnd = {0, std::nullopt, std::nullopt};
   const char base = 0;
   stackBase = reinterpret_cast<uintptr_t>(&base);
   try {
     body();
-  } catch (const ProgramEnd& end) {
-    exitCode = end.code;
-    errorAt = end.error;
+  } catch (const ProgramEnd& ending) {
+    lastEnd = ending;
   }
   RunExitChain();
-  if (errorAt) Report("Runtime error " + std::to_string(exitCode) + " at " + ErrorAddress(*errorAt) + ".\r\n");
+  if (lastEnd.error) Report(ErrorReport(lastEnd) + "\r\n");
   stackBase = 0;
-  return exitCode;
+  return lastEnd.code;
 }
+
+const ProgramEnd& LastProgramEnd() { return lastEnd; }
 
 void Write(std::string_view text, SourceLocation where) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const Dos::Result result = Current().dos().Write(Dos::kConsoleHandle, {bytes, text.size()});
-  if (result.error != 0) RunError(result.error, where);
-  if (result.value != text.size()) RunError(101, where);
+  const FileFault console{"CON", FileOperation::write};
+  if (result.error != 0) RunError(result.error, console, where);
+  if (result.value != text.size()) RunError(101, console, where);
 }
 
 void WriteLn(std::string_view text, SourceLocation where) {

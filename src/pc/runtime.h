@@ -21,26 +21,44 @@ ExitProcedure ExitProc();
 void SetExitProc(ExitProcedure procedure);
 uint16_t ExitCode();  // the code the program is ending with, for exit procedures that want it
 
+// What the run-time does with a file.
+enum class FileOperation : uint8_t { open, create, read, write, seek, close };
+
+// The file that a run-time error came from: its name as the program gave it ("CON" for the console), and what
+// was done with it when it failed.
+struct FileFault {
+  std::string name;
+  FileOperation operation;
+  bool operator==(const FileFault&) const = default;
+};
+
 // Ends the program with `code` through the exit chain.
 [[noreturn]] void Halt(uint16_t code);
-// Ends the program with run-time error `code`, reported against the calling site.
+// Ends the program with run-time error `code`, reported against the calling site; `file` names the file of a
+// failed file operation.
 [[noreturn]] void RunError(uint16_t code, SourceLocation where = SourceLocation::current());
+[[noreturn]] void RunError(uint16_t code, FileFault file, SourceLocation where = SourceLocation::current());
 
-// How Halt and RunError unwind to RunProgram. Only the run-time catches it.
+// How Halt and RunError unwind to RunProgram, and how a run ended. Only the run-time catches it.
 struct ProgramEnd {
   uint16_t code;
-  std::optional<SourceLocation> error;
+  std::optional<SourceLocation> error;  // where the run-time error was; none for a halt
+  std::optional<FileFault> file;        // the file of a run-time error that a file operation raised
 };
 
 // Runs `body` as the program on the current machine and ends it: the exit chain runs, then a run-time error
 // is reported as "Runtime error N at SSSS:OOOO.". Returns the exit code. The run starts from a fresh load of the
 // program: the caller's own while it has not run yet, else one of its own.
 int RunProgram(const std::function<void()>& body);
+// How the last run of RunProgram ended, for the host, which tells the user what a run-time error was about.
+const ProgramEnd& LastProgramEnd();
 
 // The segment:offset-style name of a place in the program; the same place gives the same name in every run.
 std::string ErrorAddress(const SourceLocation& where);
+// The report of the run-time error that `end` is, "Runtime error N at SSSS:OOOO."; empty for a halt.
+std::string ErrorReport(const ProgramEnd& end);
 
-// Console output with the run-time's check: a failed write ends the program with run-time error 101.
+// Console output with the run-time's check: a failed write ends the program with run-time error 101 on "CON".
 void Write(std::string_view text, SourceLocation where = SourceLocation::current());
 void WriteLn(std::string_view text = {}, SourceLocation where = SourceLocation::current());
 

@@ -19,6 +19,7 @@
 #include "state/game_state.h"
 #include "video/data_files.h"
 #include "video/display_mode.h"
+#include "video/maze_data.h"
 #include "video/picture.h"
 #include "video/screen_parts.h"
 #include "video/screen.h"
@@ -37,8 +38,6 @@ constexpr std::array<PlacedText, 4> TITLE_TEXTS{{
 
 constexpr std::array<uint8_t, 3> MARQUEE_COLOURS{15, 12, 4};
 
-constexpr uint8_t DOT_TILE = 32;
-constexpr uint8_t ENERGIZER_TILE = 33;
 constexpr uint8_t LOGO_PLAYER_FRAME = 80;
 
 void UpdateMarquee(uint16_t& marqueePhase) {

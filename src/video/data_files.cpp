@@ -3,6 +3,8 @@
 #include "pc/file.h"
 #include "pc/program_load.h"
 #include "pc/runtime.h"
+#include "video/maze_data.h"
+#include "video/picture.h"
 #include "video/video_backend.h"
 
 DataFile mapFile;
@@ -18,14 +20,19 @@ constexpr size_t DATA_NAME_MAX = 8;
 constexpr size_t GLYPH_BYTES = 1024;
 constexpr size_t WIDTH_BYTES = 128;
 
+// The records of MAPTILES.DAT and SPRITES.DAT that the title and the game draw, the tiles by the maze loaded.
+size_t TileBytesDrawn(std::span<const uint8_t>) { return size_t{TILE_IMAGE_SIZE} * TilesDrawn(mapFile.data); }
+size_t SpriteBytesDrawn(std::span<const uint8_t>) { return size_t{SPRITE_IMAGE_SIZE} * SPRITE_FRAMES_DRAWN; }
+
 }  // namespace
 
-void LoadDataFile(std::string_view name, DataFile& file) {
+void LoadDataFile(std::string_view name, DataFile& file, BytesNeeded needed) {
   file.name = std::string(name.substr(0, DATA_NAME_MAX));
   pc::File in = pc::File::Open(file.name + ".DAT");
   file.size = static_cast<uint16_t>(in.Size());
   file.data = pc::GetMem(file.size);
   in.Read(file.data);
+  if (needed != nullptr && needed(file.data) > file.size) in.ReadShort();
   in.Close();
   if (DATA_FILE_LOAD_STEP != nullptr) DATA_FILE_LOAD_STEP(file);
 }
@@ -50,9 +57,9 @@ void FreeFont(Font& font) {
 }
 
 void LoadGameData() {
-  LoadDataFile("MAP", mapFile);
-  LoadDataFile("MAPTILES", tilesFile);
-  LoadDataFile("SPRITES", spritesFile);
+  LoadDataFile("MAP", mapFile, MazeBytesNeeded);
+  LoadDataFile("MAPTILES", tilesFile, TileBytesDrawn);
+  LoadDataFile("SPRITES", spritesFile, SpriteBytesDrawn);
   gameFont = LoadFont("FONTS");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,9 +14,13 @@ struct DataFile {
   std::span<uint8_t> data;
 };
 
+// What the game reads of a data file with `contents`, in bytes.
+using BytesNeeded = size_t (*)(std::span<const uint8_t> contents);
+
 // Reads `name` (its first 8 characters) + ".DAT" whole into a new heap block, then takes the edition's step
-// (DATA_FILE_LOAD_STEP, video_backend.h).
-void LoadDataFile(std::string_view name, DataFile& file);
+// (DATA_FILE_LOAD_STEP, video_backend.h). A file shorter than what the game `needed` of it ends the program with
+// the run-time error of a short read.
+void LoadDataFile(std::string_view name, DataFile& file, BytesNeeded needed = nullptr);
 void FreeDataFile(DataFile& file);
 
 // 128 glyphs of 8 rows (bit 7 the leftmost column) and their 128 advance widths, as FONTS.FNT has them.
@@ -37,6 +42,10 @@ extern DataFile tilesFile;
 extern DataFile spritesFile;
 extern Font gameFont;
 
-// Loads the four in that order, and frees them in the reverse order.
+// The sprite frames that the title and the game draw from SPRITES.DAT: 0 to 107, the title's logo the last.
+inline constexpr size_t SPRITE_FRAMES_DRAWN = 108;
+
+// Loads the four in that order, each checked for what the title and the game read of it, and frees them in the
+// reverse order.
 void LoadGameData();
 void FreeGameData();

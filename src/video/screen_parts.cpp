@@ -1,9 +1,8 @@
 #include "video/screen_parts.h"
 
-#include <span>
-
 #include "state/game_state.h"
 #include "video/data_files.h"
+#include "video/maze_data.h"
 #include "video/picture.h"
 #include "video/screen.h"
 #include "video/text.h"
@@ -13,14 +12,7 @@ void DrawMaze() {
   DrawToBackground();
   uint8_t x = 1;
   uint8_t y = 0;
-  const std::span<const uint8_t> data = mapFile.data;
-  for (size_t at = 0; at < data.size(); ++at) {
-    int count = 1;
-    if ((data[at] & 0x80) != 0) {
-      count = data[at] & 0x7F;
-      if (++at == data.size()) break;  // a run without its tile code
-    }
-    const uint8_t tile = data[at];
+  WalkMazeRuns(mapFile.data, [&x, &y](int count, uint8_t tile) {
     for (; count > 0; --count) {
       DrawTile(x, y, tilesFile.data, tile);
       x = static_cast<uint8_t>(x + 3);
@@ -30,7 +22,8 @@ void DrawMaze() {
         if (y > 93) y = 0;
       }
     }
-  }
+    return true;
+  });
   DrawToComposite();
   CopySourceToTarget();
   ShowTarget();

@@ -31,6 +31,12 @@ inline const std::string kTandyStartUpLines =
     "Initializing Sprites System\r\n\r\nStarting Timer - Complete\r\nStarting Sound - Complete\r\n";
 inline const std::string kShutDownLine = "Halted: Graphics Sound Timer - Releasing Memory - Complete\r\n";
 
+// What the host says after it refuses a host option on the command line: what to do about it.
+inline std::string OptionExplained(const std::string& program) {
+  return program + ": mend the option, or leave it out; '" + program +
+         " --help' lists the options and what they take\n";
+}
+
 inline size_t Count(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;

@@ -24,7 +24,8 @@ TEST(HostFiles, ATraceThatCannotBeMadeEndsWithCode64BeforeTheProgramStarts) {
   const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--trace=" + (game.Path() / "trace\x1b[2J").string()});
   EXPECT_EQ(run.exitCode, 64);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "zuba: --trace=" + game.Path().string() + "/trace\\e[2J: cannot write it: Is a directory\n");
+  EXPECT_EQ(run.err, "zuba: --trace=" + game.Path().string() + "/trace\\e[2J: cannot write it: Is a directory\n"
+                     "zuba: name a file in a folder that exists and may be written\n");
   EXPECT_FALSE(std::filesystem::exists(game.Path() / "SCORES.DAT"));
 }
 

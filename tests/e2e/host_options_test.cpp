@@ -26,7 +26,9 @@ TEST(HostOptions, ACommandLineTheHostDoesNotTakeEndsWithCode64BeforeTheProgramSt
     EXPECT_EQ(run.exitCode, 64);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("zuba: ")) << run.err;
-    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+    // What is not right, and what to do about it.
+    EXPECT_EQ(Count(run.err, "\n"), 2u) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n" + OptionExplained("zuba"))) << run.err;
     EXPECT_EQ(run.err.find_first_of("\r\x1b\x07\x9b"), run.err.npos) << run.err;
   }
 }
@@ -58,7 +60,8 @@ TEST(HostOptions, AWordThatIsNoSwitchSaysWhereTheHelpIsAndStartsNothing) {
   EXPECT_EQ(run.exitCode, 64);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "zuba: help: neither a host option (--help lists them) nor a switch of the game (/? lists them)\n");
+            "zuba: help: neither a host option (--help lists them) nor a switch of the game (/? lists them)\n" +
+                OptionExplained("zuba"));
 }
 
 TEST(HostOptions, InterruptEndsTheProgramTheOrderlyWay) {

@@ -78,7 +78,9 @@ TEST(RecordedGames, AReplayOnARunThatDiffersSaysWhatDiffersAndEndsWith65) {
     EXPECT_EQ(run.exitCode, 65) << c.differs;
     EXPECT_EQ(run.out, "") << c.differs;
     const std::string program = c.program == kZuba ? "zuba" : "zubatandy";
-    EXPECT_EQ(run.err, program + ": " + keys + ": " + c.differs + ": the game would not play out as it did\n");
+    EXPECT_EQ(run.err, program + ": " + keys + ": " + c.differs + ": the game would not play out as it did\n" +
+                           program + ": replay it with the machine, the cards and the switches that its lines of #! "
+                           "name\n");
     EXPECT_FALSE(std::filesystem::exists(game.Path() / "SCORES.DAT")) << c.differs;
   }
 }

@@ -82,7 +82,8 @@ TEST(HostScreenshot, TheNewOptionsThatAreNotRightEndWithCode64BeforeTheProgramSt
     EXPECT_EQ(run.exitCode, 64);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("zuba: " + option)) << run.err;
-    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+    EXPECT_EQ(Count(run.err, "\n"), 2u) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n" + OptionExplained("zuba"))) << run.err;
   }
 }
 

@@ -50,7 +50,9 @@ TEST(HostSettings, ABadLineEndsWithCode64NamingTheFileAndTheLine) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "zubatandy: " + settings.Path() +
                          ":4: 'machine=amiga': the machine is one of vga, ega, cga, mcga, pcjr, tandy1000, tandy-sl, "
-                         "mda\n");
+                         "mda\nzubatandy: the settings file " + settings.Path() +
+                         " is read at every start: mend it or remove it; 'zubatandy --help' lists the options it "
+                         "takes, without their --\n");
 }
 
 TEST(HostSettings, TheSettingsFileHoldsTheCardAndTheSwitchThatPlaysOnIt) {

@@ -41,7 +41,8 @@ TEST(HostSound, TheRecordingIsAWholeWavFileOfTheRunHoweverItEnds) {
     const ProgramResult run = RunProgram(c.program, arguments);
     SCOPED_TRACE(c.arguments.front());
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.err, "");
+    // Only the run-time error has its line, which says what it was about.
+    EXPECT_EQ(run.err.empty(), c.exitCode == 0) << run.err;
     const std::optional<uint32_t> frames = FramesOf(game);
     ASSERT_TRUE(frames);
     EXPECT_GE(*frames, c.leastMs * kFramesPerMs);
@@ -80,7 +81,8 @@ TEST(HostSound, ARecordingThatCannotBeMadeEndsWithCode64BeforeTheProgramStarts) 
   const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--wav=" + (game.Path() / "sound\t.wav").string()});
   EXPECT_EQ(run.exitCode, 64);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "zuba: --wav=" + game.Path().string() + "/sound\\t.wav: cannot write it: Is a directory\n");
+  EXPECT_EQ(run.err, "zuba: --wav=" + game.Path().string() + "/sound\\t.wav: cannot write it: Is a directory\n"
+                     "zuba: name a file in a folder that exists and may be written\n");
   EXPECT_FALSE(std::filesystem::exists(game.Path() / "SCORES.DAT"));
 }
 
@@ -96,14 +98,16 @@ TEST(HostSound, TheAudioDevicePlaysOnTheRealClockBesideTheRecording) {
   EXPECT_GE(FramesOf(game).value_or(0), 300 * kFramesPerMs);
 }
 
-TEST(HostSound, AnAudioDeviceThatCannotBeHadIsOneLine) {
+TEST(HostSound, AnAudioDeviceThatCannotBeHadIsTold) {
   const EnvironmentVariable driver("SDL_AUDIODRIVER", "no such driver");
   const GameDir game;
   // Asked for: the program does not start.
   const ProgramResult asked = RunProgram(kZuba, {game.DirOption(), "--audio=sdl", "--quit-after=300"});
   EXPECT_EQ(asked.exitCode, 69);
   EXPECT_EQ(asked.out, "");
-  EXPECT_EQ(asked.err, "zuba: no sound can be played: Audio target 'no such driver' not available\n");
+  EXPECT_EQ(asked.err,
+            "zuba: no sound can be played: Audio target 'no such driver' not available\n"
+            "zuba: start the game without --audio=sdl, and it plays on without sound\n");
   // With nothing shown, auto does not even look for one.
   const ProgramResult headless = RunProgram(kZuba, {game.DirOption(), "--clock=real", "--quit-after=300"});
   EXPECT_EQ(headless.exitCode, 0);

@@ -415,7 +415,9 @@ TEST(HostChoice, TheTerminalHostNeedsATerminal) {
   const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--video=terminal"});
   EXPECT_EQ(run.exitCode, 69);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "zuba: standard output is not a terminal\n");
+  EXPECT_EQ(run.err,
+            "zuba: standard output is not a terminal\n"
+            "zuba: start the game in a terminal, or with --video=sdl on a desktop\n");
 }
 
 TEST(HostChoice, TheWindowHostNeedsADisplay) {
@@ -426,7 +428,9 @@ TEST(HostChoice, TheWindowHostNeedsADisplay) {
   EXPECT_EQ(run.exitCode, 69);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.err.starts_with("zuba: no window can be opened: ")) << run.err;
-  EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+  EXPECT_TRUE(run.err.ends_with("\nzuba: start the game on a desktop, or with --video=terminal in a terminal\n"))
+      << run.err;
+  EXPECT_EQ(Count(run.err, "\n"), 2u) << run.err;
 }
 
 }  // namespace

@@ -95,31 +95,85 @@ TEST(StartUp, EachAcceptedAdapterIsReportedAndTheGameRuns) {
   }
 }
 
+// A data file that is missing, read-only or shorter than what the title and the game read of it (a maze that ends
+// early, too few tiles or sprite frames, a short font) ends the start with the run-time error; the host's line
+// after it names the file and its folder.
 TEST(StartUp, ABadDataFileStopsTheProgramAfterLoadingDataWithTheDisplayUntouched) {
   struct Case {
+    const char* program;
     const char* file;
     const char* what;  // "missing", "read-only" or "short"
     int error;
+    uintmax_t shortSize = 0;
   };
-  for (const Case& c : {Case{"MAP.DAT", "missing", 2}, Case{"MAPTILES.DAT", "read-only", 5},
-                        Case{"SPRITES.DAT", "missing", 2}, Case{"FONTS.FNT", "missing", 2},
-                        Case{"FONTS.FNT", "short", 100}, Case{"FONTS.FNT", "read-only", 5}}) {
+  for (const Case& c :
+       {Case{"zuba", "MAP.DAT", "missing", 2}, Case{"zuba", "MAPTILES.DAT", "read-only", 5},
+        Case{"zuba", "SPRITES.DAT", "missing", 2}, Case{"zuba", "FONTS.FNT", "missing", 2},
+        Case{"zuba", "FONTS.FNT", "short", 100, 1151}, Case{"zuba", "FONTS.FNT", "read-only", 5},
+        Case{"zuba", "MAP.DAT", "short", 100, 100}, Case{"zuba", "MAPTILES.DAT", "short", 100, 983},
+        Case{"zuba", "SPRITES.DAT", "short", 100, 100}, Case{"zubatandy", "MAP.DAT", "short", 100, 559}}) {
     const GameDir game;
     const std::filesystem::path file = game.Path() / c.file;
     if (std::string_view(c.what) == "missing") std::filesystem::remove(file);
-    if (std::string_view(c.what) == "short") std::filesystem::resize_file(file, 1151);
+    if (std::string_view(c.what) == "short") std::filesystem::resize_file(file, c.shortSize);
     if (std::string_view(c.what) == "read-only") {
       std::filesystem::permissions(file, std::filesystem::perms::all, std::filesystem::perm_options::remove);
       std::filesystem::permissions(file, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
     }
-    const ProgramResult run = RunProgram(kZuba, {game.DirOption()});
-    SCOPED_TRACE(std::string(c.file) + " " + c.what);
+    const std::string program = c.program;
+    const ProgramResult run = RunProgram(program == "zuba" ? kZuba : kZubaTandy, {game.DirOption()});
+    SCOPED_TRACE(program + " " + c.file + " " + c.what);
     EXPECT_EQ(run.exitCode, c.error);
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("\r\nLoading Data\r\nRuntime error " + std::to_string(c.error) +
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\r\nLoading Data\r\n(attempting [A-Z]+ - done\r\n)*"
+                                                      "Runtime error " + std::to_string(c.error) +
                                                       " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
         << run.out;
+    const std::string named = std::string(c.file) + (std::string_view(c.what) == "missing" ? " is not in " : " in ");
+    EXPECT_TRUE(run.err.starts_with(program + ": " + named + game.Path().string())) << run.err;
+    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
     EXPECT_FALSE(std::filesystem::exists(game.Path() / "SCORES.DAT"));
   }
+}
+
+// A table of high scores too short to read ends every start with the run-time error, and the host's line says
+// which file to delete or rename; the file is left as it was, and without it the game starts afresh.
+TEST(StartUp, ASCORESDATTooShortToReadIsToldWithHowToStartAfresh) {
+  const GameDir game;
+  game.Write("SCORES.DAT", "0123456789");
+  for (int start = 0; start < 2; ++start) {
+    const ProgramResult run = RunProgram(kZuba, {game.DirOption()});
+    EXPECT_EQ(run.exitCode, 100);
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\r\nLoading Data\r\nRuntime error 100 at [0-9A-F:]{9}\\.\r\n$")))
+        << run.out;
+    EXPECT_EQ(run.err, "zuba: SCORES.DAT in " + game.Path().string() +
+                           " is damaged: it holds 10 bytes, too few for a table of high scores; delete or rename it (" +
+                           (game.Path() / "SCORES.DAT").string() + "), and the game starts afresh with a table of its "
+                           "own\n");
+    EXPECT_EQ(game.Read("SCORES.DAT"), "0123456789");
+  }
+  std::filesystem::rename(game.Path() / "SCORES.DAT", game.Path() / "SCORES.OLD");
+  const ProgramResult afresh = RunProgram(kZuba, {game.DirOption()});
+  EXPECT_EQ(afresh.exitCode, 0);
+  EXPECT_EQ(afresh.err, "");
+  EXPECT_EQ(game.Read("SCORES.DAT").size(), 49u);
+}
+
+// The player's folder over the data files that came with the program (the build's, beside it): a file of the
+// player's in place of one of the game's is told once at the start, SCORES.DAT never.
+TEST(StartUp, ThePlayersFilesInPlaceOfTheGamesOwnAreToldAtTheStart) {
+  const ScratchDir dataHome;
+  const EnvironmentVariable home("XDG_DATA_HOME", dataHome.Path().c_str());
+  std::filesystem::create_directory(dataHome.Path() / "zuba");
+  std::filesystem::copy_file(std::filesystem::path(ZUBA_DATA) / "FONTS.FNT", dataHome.Path() / "zuba" / "fonts.fnt");
+  const ProgramResult first = RunProgram(kZuba, {});
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_NE(first.out.find(kShutDownLine), std::string::npos) << first.out;
+  const std::string told = "zuba: fonts.fnt in " + (dataHome.Path() / "zuba").string() +
+                           " is used in place of the one that came with the game in ";
+  EXPECT_TRUE(first.err.starts_with(told)) << first.err;
+  EXPECT_EQ(Count(first.err, "\n"), 1u) << first.err;
+  EXPECT_TRUE(std::filesystem::exists(dataHome.Path() / "zuba" / "SCORES.DAT"));
+  EXPECT_EQ(RunProgram(kZuba, {}).err, first.err) << "the table the first run saved is the player's own";
 }
 
 TEST(StartUp, SCORESDATIsWrittenAtTheEndEvenWithoutAGame) {
@@ -143,6 +197,17 @@ TEST(StartUp, DebugReportWaitsForAKeyBeforeTheGameGoesOn) {
   EXPECT_TRUE(std::regex_search(run.out, report)) << run.out;
 }
 
+TEST(StartUp, AnEmptyGameDirectoryIsRunTimeError2ForTheFirstDataFile) {
+  const ScratchDir empty;
+  const ProgramResult run = RunProgram(kZuba, {"--dir=" + empty.Path().string()});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("\r\nLoading Data\r\nRuntime error 2 at [0-9A-F:]{9}\\.\r\n$")))
+      << run.out;
+  EXPECT_EQ(run.err, "zuba: MAP.DAT is not in " + empty.Path().string() +
+                         ", and the game cannot start without it: copy the game's data files there, or start without "
+                         "--dir\n");
+}
+
 TEST(StartUp, MissingTextsFileIsRunTimeError2AfterTheExitChain) {
   for (const std::vector<std::string>& switches : {std::vector<std::string>{}, {"/?"}}) {
     GameDir game;
@@ -163,7 +228,10 @@ TEST(StartUp, ALostConsoleIsRunTimeError101ReportedOnStandardError) {
   StartedProgram program(kZuba, {game.DirOption()}, "/dev/full");
   const ProgramResult run = program.Wait();
   EXPECT_EQ(run.exitCode, 101);
-  EXPECT_TRUE(std::regex_match(run.err, std::regex("Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"))) << run.err;
+  EXPECT_TRUE(std::regex_match(run.err, std::regex("Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"
+                                                   "zuba: the console lines could not all be written, as standard "
+                                                   "output took no more: .*\n")))
+      << run.err;
 }
 
 TEST(StartUp, DataFilesAreFoundWhateverTheirLetterCase) {

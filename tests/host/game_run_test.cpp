@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/wav_reading.h"
+#include "pc/file.h"
 #include "pc/runtime.h"
 #include "support/scratch_dir.h"
 
@@ -117,19 +119,28 @@ class GameRunTest : public ::testing::Test {
   void SetUp() override { ran = false; }
 
   int Run(const Options& options, std::vector<std::unique_ptr<SoundSink>> sinks = {}) {
+    return Run(kProgram, options, report, std::move(sinks));
+  }
+  int Run(const Program& program, const Options& options, FailureReport& failures,
+          std::vector<std::unique_ptr<SoundSink>> sinks = {}) {
     pc::MachineOptions machine;
     machine.directory = dir.Path();
+    machine.dataDirectory = data;
     machine.console = [this](std::string_view text) {
       console += text;
       return text.size();
     };
-    return RunGame(kProgram, options, std::move(machine),
+    return RunGame(program, options, std::move(machine),
                    {.sinks = std::move(sinks),
                     .writePicture = {},
                     .makeHost = [this](Session& session, SoundOutput&) {
                       return std::make_unique<WatchingHost>(session, seen);
-                    }});
+                    }},
+                   failures);
   }
+
+  FailureReport report{"zuba", nullptr, true};
+  std::filesystem::path data;  // the data folder under the user's; none when empty
 
   static constexpr Program kProgram{"zuba", pc::Profile::vga, Hello, nullptr};
   test::ScratchDir dir;
@@ -189,6 +200,60 @@ TEST_F(GameRunTest, WhatCannotBeDoneEndsTheRunBeforeTheProgramStarts) {
     EXPECT_FALSE(ran);
     EXPECT_FALSE(seen.endedWith);
   }
+}
+
+// A message box of the test's own, which keeps what it is asked to show.
+class KeptBox final : public MessageBox {
+ public:
+  void Show(std::string_view title, std::string_view text) override {
+    shown.push_back(std::string(title) + "|" + std::string(text));
+  }
+  std::vector<std::string> shown;
+};
+
+void OpensAMissingFile() {
+  ran = true;
+  pc::File::Open("MAP.DAT");
+}
+
+// After the program's own report of a run-time error, on its console, the host tells what it was about on
+// standard error; a box shows both.
+TEST_F(GameRunTest, ARunTimeErrorIsToldWithWhatItWasAbout) {
+  KeptBox box;
+  testing::internal::CaptureStderr();
+  {
+    FailureReport failures("zuba", &box, false);
+    EXPECT_EQ(Run({"zuba", pc::Profile::vga, OpensAMissingFile, nullptr}, {}, failures), 2);
+  }
+  const std::string explanation = "zuba: MAP.DAT is not in " + dir.Path().string() +
+                                  ", and the game cannot start without it: copy the game's data files there, or "
+                                  "start without --dir";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), explanation + "\n");
+  ASSERT_TRUE(console.starts_with("Runtime error 2 at ")) << console;
+  ASSERT_EQ(box.shown.size(), 1u);
+  std::string shown = box.shown[0];
+  std::replace(shown.begin(), shown.end(), '\n', ' ');
+  EXPECT_EQ(shown, "zuba|" + console.substr(0, console.size() - 2) + " " + explanation) << "its lines broken for the box";
+  EXPECT_EQ(seen.endedWith, 2);
+}
+
+// The player's own files that take the place of the data folder's are told at the start, but for those that belong
+// in the player's folder.
+TEST_F(GameRunTest, ThePlayersFilesInPlaceOfTheGamesOwnAreToldAtTheStart) {
+  const test::ScratchDir installed;
+  installed.Write("MAP.DAT", "the game's maze");
+  installed.Write("SCORES.DAT", "the game's scores");
+  installed.Write("ZUBA0001.PNG", "the game's picture");
+  data = installed.Path();
+  dir.Write("map.dat", "the player's maze");
+  dir.Write("SCORES.DAT", "the player's scores");
+  dir.Write("zuba0001.png", "the player's picture");
+  dir.Write("FONTS.FNT", "the player's font, which is not the game's");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(Options{}), 3);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zuba: map.dat in " + dir.Path().string() + " is used in place of the one that came with the game in " +
+                installed.Path().string() + ": remove it to play with the game's own\n");
 }
 
 }  // namespace

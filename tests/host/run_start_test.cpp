@@ -50,14 +50,16 @@ TEST_F(ReadOptionsTest, WhatEndsTheRunAtOnceSaysWhereItGoes) {
     std::string settings;
     std::vector<std::string_view> arguments;
     int exitCode;
-    std::string message;  // its start
+    std::string message;      // its start
+    std::string explanation;  // what to do about it, its start
   };
   for (const Case& c : std::vector<Case>{
-           {"", {"--version"}, 0, "zuba " ZUBA_VERSION "\n"},
-           {"", {"--help"}, 0, "Usage: zuba"},
-           {"", {"--machine=foo"}, 64, "zuba: --machine=foo: "},
+           {"", {"--version"}, 0, "zuba " ZUBA_VERSION "\n", ""},
+           {"", {"--help"}, 0, "Usage: zuba", ""},
+           {"", {"--machine=foo"}, 64, "zuba: --machine=foo: ", "mend the option, or leave it out; "},
            // The settings file is not right: the command line is not even read.
-           {"machine=foo\n", {"--help"}, 64, "zuba: "},
+           {"machine=foo\n", {"--help"}, 64, "zuba: ",
+            "the settings file " + (dir.Path() / "zuba" / "zuba.conf").string() + " is read at every start: "},
        }) {
     SCOPED_TRACE(c.settings + (c.arguments.empty() ? "" : std::string(c.arguments[0])));
     Settings(c.settings);
@@ -65,6 +67,8 @@ TEST_F(ReadOptionsTest, WhatEndsTheRunAtOnceSaysWhereItGoes) {
     EXPECT_EQ(read.exitCode, c.exitCode);
     EXPECT_TRUE(read.message.starts_with(c.message)) << read.message;
     EXPECT_TRUE(read.message.ends_with("\n")) << read.message;
+    EXPECT_TRUE(read.explanation.starts_with(c.explanation)) << read.explanation;
+    EXPECT_EQ(read.explanation.empty(), c.explanation.empty()) << read.explanation;
   }
   Settings("");
   EXPECT_NE(Read({"--help"}).message.find((dir.Path() / "zuba" / "zuba.conf").string()), std::string::npos)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editions/zuba_program.h"
+#include "host/failure_report.h"
 #include "host/game_run.h"
 #include "host/headless/headless_host.h"
 #include "host/run_start.h"
@@ -15,7 +16,8 @@
 int main(int argc, char** argv) {
   const host::Program program{"zuba", pc::Profile::vga, ZubaProgram, ZubaSoundSwitches};
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  auto started = host::StartRun(program.name, arguments, {}, host::ProcessEnvironment());
+  host::FailureReport report(program.name, nullptr, true);
+  auto started = host::StartRun(program.name, arguments, {}, host::ProcessEnvironment(), report);
   if (const int* code = std::get_if<int>(&started)) return *code;
   const auto& [options, folders] = std::get<host::RunStart>(started);
   const pc::ClockMode clock = options.clock.value_or(pc::ClockMode::fast);
@@ -23,5 +25,5 @@ int main(int argc, char** argv) {
     return std::make_unique<host::HeadlessHost>(session);
   };
   return host::RunGame(program, options, host::MachineOptionsFor(program, options, folders, clock, {}, false),
-                       {.sinks = {}, .writePicture = {}, .makeHost = headless});
+                       {.sinks = {}, .writePicture = {}, .makeHost = headless}, report);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -352,6 +353,38 @@ TEST_F(DosOverDataTest, ANameIsTheUsersFileElseTheDataFoldersInAnyLetterCase) {
   // Read, and opened for writing without a write, a data file leaves nothing in the user's folder.
   EXPECT_EQ(Entries(), 1u);
   ExpectDataUntouched();
+}
+
+// What the host tells the user of: where a name leads, and which of the user's files are found in place of the
+// data folder's.
+TEST_F(DosOverDataTest, TheHostIsToldWhichFileANameFindsAndWhichOfTheUsersHideTheDataFolders) {
+  dir.Write("texts.tdt", "the user's texts");
+  dir.Write("SCORES.DAT", "scores");
+  struct Case {
+    const char* name;
+    std::optional<std::filesystem::path> path;
+    bool inData;
+    bool overData;
+  };
+  for (const Case& c : {Case{"TEXTS.TDT", dir.Path() / "texts.tdt", false, true},
+                        Case{"map.dat", data.Path() / "MAP.DAT", true, false},
+                        Case{"SCORES.DAT", dir.Path() / "SCORES.DAT", false, false},
+                        Case{"SPRITES.DAT", std::nullopt, false, false}, Case{"A\\B", std::nullopt, false, false}}) {
+    const std::optional<pc::Dos::Found> found = dos().Find(c.name);
+    ASSERT_EQ(found.has_value(), c.path.has_value()) << c.name;
+    if (!found) continue;
+    EXPECT_EQ(found->path, *c.path) << c.name;
+    EXPECT_EQ(found->inData, c.inData) << c.name;
+    EXPECT_EQ(found->overData, c.overData) << c.name;
+  }
+  dir.Write("Fonts.Fnt", "the user's font");
+  EXPECT_EQ(dos().UsersFilesOverData(), (std::vector<std::string>{"Fonts.Fnt", "texts.tdt"}));
+  // With one folder for everything there is nothing to hide.
+  pc::MachineOptions alone;
+  alone.directory = dir.Path();
+  pc::Machine machine(alone);
+  EXPECT_EQ(machine.dos().UsersFilesOverData(), std::vector<std::string>{});
+  EXPECT_FALSE(machine.dos().Find("texts.tdt")->overData);
 }
 
 // Opened for writing, a data file is read where it is; the first write copies it into the user's folder, where

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -170,6 +171,57 @@ TEST_F(FileTest, UsingAClosedFileIsError103) {
               file.Close();
             }),
             103);
+}
+
+// What the host is told of a run-time error that a file operation raised: the file as the program named it, and
+// the operation; the file's name goes along with a file that is moved.
+TEST_F(FileTest, ARunTimeErrorOfAFileNamesTheFileAndWhatWasDoneWithIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> program;
+    uint16_t code;
+    std::optional<pc::FileFault> file;
+  };
+  const auto readShort = [] {
+    pc::File opened = pc::File::Open("map.dat");
+    pc::File moved = std::move(opened);
+    std::vector<uint8_t> buffer(5);
+    moved.Read(buffer);
+  };
+  for (const Case& c : std::vector<Case>{
+           {"missing", [] { pc::File::Open("FONTS.FNT"); }, 2, pc::FileFault{"FONTS.FNT", pc::FileOperation::open}},
+           {"read-only", [] { pc::File::Create("SCORES.DAT"); }, 5,
+            pc::FileFault{"SCORES.DAT", pc::FileOperation::create}},
+           {"short", readShort, 100, pc::FileFault{"map.dat", pc::FileOperation::read}},
+           {"what the program needs goes beyond the end", [] { pc::File::Open("MAP.DAT").ReadShort(); }, 100,
+            pc::FileFault{"MAP.DAT", pc::FileOperation::read}},
+           {"closed twice",
+            [] {
+              pc::File file = pc::File::Open("MAP.DAT");
+              file.Close();
+              file.Close();
+            },
+            103, pc::FileFault{"MAP.DAT", pc::FileOperation::close}},
+           {"the console", [] { pc::Write("no room"); }, 101, pc::FileFault{"CON", pc::FileOperation::write}},
+           {"no file's", [] { pc::RunError(204); }, 204, std::nullopt},
+       }) {
+    SCOPED_TRACE(c.name);
+    dir.Write("MAP.DAT", "maze");
+    dir.Write("SCORES.DAT", "scores", /*readOnly=*/true);
+    // A full console: the report goes to standard error.
+    if (c.file && c.file->name == "CON") consoleRoom = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(c.program), c.code);
+    testing::internal::GetCapturedStderr();
+    consoleRoom.reset();
+    const pc::ProgramEnd& end = pc::LastProgramEnd();
+    EXPECT_EQ(end.code, c.code);
+    EXPECT_TRUE(end.error.has_value());
+    EXPECT_EQ(end.file, c.file);
+    std::filesystem::remove(dir.Path() / "SCORES.DAT");
+  }
+  EXPECT_EQ(Run([] { pc::Halt(7); }), 7);
+  EXPECT_FALSE(pc::LastProgramEnd().error || pc::LastProgramEnd().file) << "a halt is no error";
 }
 
 // TEXT files.

@@ -142,6 +142,8 @@ TEST_F(RuntimeTest, ReportComesAfterTheChainAndTheCodeIsTheErrorNumber) {
             7);
   const std::regex expected("before\r\nconsole exit\r\nRuntime error 7 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
   EXPECT_TRUE(std::regex_match(console, expected)) << console;
+  // The host is told of the same report.
+  EXPECT_EQ(console, "before\r\nconsole exit\r\n" + pc::ErrorReport(pc::LastProgramEnd()) + "\r\n");
 }
 
 TEST_F(RuntimeTest, HaltAndNormalEndsReportNothing) {
@@ -163,6 +165,7 @@ TEST_F(RuntimeTest, HaltInAnExitProcedureSetsTheEndAnew) {
   // The chain goes on after the halting procedure, with the new code, and no report is left to print.
   EXPECT_EQ(exits, std::vector<std::string>{"first 9"});
   EXPECT_EQ(console, "");
+  EXPECT_EQ(pc::ErrorReport(pc::LastProgramEnd()), "") << "nor any for the host";
 }
 
 TEST_F(RuntimeTest, ReportNamesTheFailingPlaceTheSameWayInEveryRun) {

@@ -58,10 +58,14 @@ StartedProgram::StartedProgram(const std::string& program, const std::vector<std
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // The programs never see the desktop of whoever runs the tests: one that fails there would wait for its message
+  // box to be closed.
+  Unset dropping = unset;
+  dropping.insert(dropping.end(), {"DISPLAY", "WAYLAND_DISPLAY"});
   std::vector<char*> environment;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string_view text(*variable);
-    const bool dropped = std::any_of(unset.begin(), unset.end(), [&](const std::string& name) {
+    const bool dropped = std::any_of(dropping.begin(), dropping.end(), [&](const std::string& name) {
       return text.starts_with(name) && text.size() > name.size() && text[name.size()] == '=';
     });
     if (!dropped) environment.push_back(*variable);

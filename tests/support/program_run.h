@@ -17,7 +17,8 @@ struct ProgramResult {
   std::string err;
 };
 
-// The environment variables a program is started without; it inherits all the others.
+// The environment variables a program is started without, besides DISPLAY and WAYLAND_DISPLAY, which it never has;
+// it inherits all the others.
 using Unset = std::vector<std::string>;
 
 // A program started headless with `arguments` (and the fast clock, unless the arguments say otherwise).

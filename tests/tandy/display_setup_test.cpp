@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,30 +95,34 @@ TEST_F(TandyDisplaySetupTest, EnteringSetsMode8AndShowsTheClearedBuffersWithNoth
   }
 }
 
-// Small data files of the formats, with bytes that show whether their nibbles were swapped.
+// Data files of the formats, as long as the game needs them, that start with bytes that show whether their
+// nibbles were swapped: a maze of three cells and 865 empty ones, 41 tiles and 108 sprite frames.
 class TandyLoadingTest : public MachineTest {
  protected:
   void SetUp() override {
     Boot();
-    dir.Write("MAP.DAT", std::string("\x1F\x82\x21", 3));
-    dir.Write("MAPTILES.DAT", std::string("\x1F\xA5", 2));
-    dir.Write("SPRITES.DAT", std::string("\x12\xF0\x0F", 3));
+    std::string maze("\x1F\x82\x21", 3);
+    for (int run = 0; run < 6; ++run) maze += "\xFF\x28";
+    dir.Write("MAP.DAT", maze + "\xE7\x28");
+    dir.Write("MAPTILES.DAT", std::string("\x1F\xA5", 2) + std::string(41 * 24 - 2, '\0'));
+    dir.Write("SPRITES.DAT", std::string("\x12\xF0\x0F", 3) + std::string(108 * 60 - 3, '\0'));
     std::string font(1152, '\0');
     font[0] = '\x1F';
     dir.Write("FONTS.FNT", font);
   }
 };
 
+std::vector<uint8_t> First(std::span<const uint8_t> data, size_t count) {
+  return {data.begin(), data.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
 TEST_F(TandyLoadingTest, EachDataFileHasItsLineAndItsPicturesTheEditionsPacking) {
   ASSERT_EQ(Run([] {
               LoadGameData();
-              EXPECT_EQ(std::vector<uint8_t>(mapFile.data.begin(), mapFile.data.end()),
-                        (std::vector<uint8_t>{0x1F, 0x82, 0x21}))
+              EXPECT_EQ(First(mapFile.data, 4), (std::vector<uint8_t>{0x1F, 0x82, 0x21, 0xFF}))
                   << "the maze is no picture";
-              EXPECT_EQ(std::vector<uint8_t>(tilesFile.data.begin(), tilesFile.data.end()),
-                        (std::vector<uint8_t>{0xF1, 0x5A}));
-              EXPECT_EQ(std::vector<uint8_t>(spritesFile.data.begin(), spritesFile.data.end()),
-                        (std::vector<uint8_t>{0x21, 0x0F, 0xF0}));
+              EXPECT_EQ(First(tilesFile.data, 2), (std::vector<uint8_t>{0xF1, 0x5A}));
+              EXPECT_EQ(First(spritesFile.data, 3), (std::vector<uint8_t>{0x21, 0x0F, 0xF0}));
               EXPECT_EQ(gameFont.GlyphRow(0, 0), 0x1F) << "the font's bits are columns, not pixels of a byte";
               FreeGameData();
             }),
@@ -125,11 +131,17 @@ TEST_F(TandyLoadingTest, EachDataFileHasItsLineAndItsPicturesTheEditionsPacking)
 }
 
 TEST_F(TandyLoadingTest, AFileThatCannotBeReadStopsTheLoadingBeforeItsLine) {
-  std::filesystem::remove(dir.Path() / "SPRITES.DAT");
-  EXPECT_EQ(Run([] { LoadGameData(); }), 2);
-  EXPECT_TRUE(std::regex_match(console, std::regex("attempting MAP - done\r\nattempting MAPTILES - done\r\n"
-                                                   "Runtime error 2 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << console;
+  const std::string sprites = dir.Read("SPRITES.DAT");
+  for (const int error : {2, 100}) {
+    console.clear();
+    std::filesystem::remove(dir.Path() / "SPRITES.DAT");
+    if (error == 100) dir.Write("SPRITES.DAT", sprites.substr(0, sprites.size() - 1));
+    EXPECT_EQ(Run([] { LoadGameData(); }), error);
+    EXPECT_TRUE(std::regex_match(console, std::regex("attempting MAP - done\r\nattempting MAPTILES - done\r\n"
+                                                     "Runtime error " + std::to_string(error) +
+                                                     " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+        << console;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "host/exit_codes.h"
+#include "host/explanations.h"
+#include "host/failure_report.h"
 #include "host/headless/headless_host.h"
 #include "host/output_choice.h"
 #include "host/png/png_writer.h"
@@ -23,6 +25,7 @@
 #include "host/sdl/sdl_gamepad.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_library.h"
+#include "host/sdl/sdl_message_box.h"
 #include "host/terminal/colors.h"
 #include "host/terminal/terminal_console.h"
 #include "host/terminal/terminal_host.h"
@@ -81,10 +84,15 @@ int Run(int argc, char** argv, const Program& program) {
   OpenClosedStandardStreams();
   const std::string name(program.name);
   const Environment environment = ProcessEnvironment();
+  // A player who started the game from a launcher sees no standard error: on a desktop, a message box tells why
+  // a run failed.
+  SdlMessageBox box;
+  const bool desktop = !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty();
+  FailureReport report(program.name, desktop ? &box : nullptr, isatty(STDERR_FILENO) == 1);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   std::error_code noExecutable;
-  auto started =
-      StartRun(program.name, arguments, std::filesystem::read_symlink("/proc/self/exe", noExecutable), environment);
+  auto started = StartRun(program.name, arguments, std::filesystem::read_symlink("/proc/self/exe", noExecutable),
+                          environment, report);
   if (const int* code = std::get_if<int>(&started)) return *code;
   const auto& [options, folders] = std::get<RunStart>(started);
 
@@ -96,7 +104,8 @@ int Run(int argc, char** argv, const Program& program) {
   };
   const OutputChoice choice = ChooseOutputs(options, surroundings, [&parts] { return parts.sdl.StartVideo(); });
   if (!choice.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), choice.error.c_str());
+    report.Tell(choice.error);
+    report.Tell(ExplainRefusal(options.video == Video::sdl ? Refusal::noWindow : Refusal::noTerminal, name));
     return kUnavailable;
   }
   const Outputs& outputs = choice.outputs;
@@ -106,7 +115,8 @@ int Run(int argc, char** argv, const Program& program) {
     if (audio->Opened()) {
       side.sinks.push_back(std::move(audio));
     } else if (options.audio == Audio::sdl) {
-      std::fprintf(stderr, "%s: no sound can be played: %s\n", name.c_str(), audio->Error().c_str());
+      report.Tell("no sound can be played: " + audio->Error());
+      report.Tell(ExplainRefusal(Refusal::noSound, name));
       return kUnavailable;
     } else {
       std::fprintf(stderr, "%s: the game goes on without sound: %s\n", name.c_str(), audio->Error().c_str());
@@ -125,7 +135,7 @@ int Run(int argc, char** argv, const Program& program) {
   return RunGame(program, options,
                  MachineOptionsFor(program, options, folders, outputs.clock, std::move(console),
                                    !outputs.consoleOnTerminal),
-                 std::move(side));
+                 std::move(side), report);
 }
 
 }  // namespace host

@@ -2,14 +2,16 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "host/exit_codes.h"
+#include "host/explanations.h"
+#include "host/failure_report.h"
 #include "host/headless/headless_host.h"
 #include "host/output_choice.h"
 #include "host/run_start.h"
@@ -31,11 +33,10 @@ int Run(int argc, char** argv, const Program& program) {
   // The page gives the choices of its address as host options and the game's switches; a page has no settings
   // file and no environment of its own.
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  // The page has no message box: what a run that fails tells goes to the page's console.
+  FailureReport report(program.name, nullptr, false);
   OptionsRead read = ReadOptions(program.name, arguments, [](const char*) { return std::string_view(); });
-  if (read.exitCode) {
-    std::fputs(read.message.c_str(), *read.exitCode == 0 ? stdout : stderr);
-    return *read.exitCode;
-  }
+  if (const std::optional<int> code = EndAtOnce(read, report)) return *code;
   const Options& options = read.options;
   const GameFolders folders = options.directory.empty()
                                   ? GameFolders{.user = std::string(kPlayersFolder), .data = std::string(kDataFolder)}
@@ -48,8 +49,8 @@ int Run(int argc, char** argv, const Program& program) {
     if (audio->Opened()) {
       side.sinks.push_back(std::move(audio));
     } else if (options.audio == Audio::sdl) {
-      std::fprintf(stderr, "%s: no sound can be played: this browser has no WebAudio\n",
-                   std::string(program.name).c_str());
+      report.Tell("no sound can be played: this browser has no WebAudio");
+      report.Tell(ExplainRefusal(Refusal::noSound, program.name));
       return kUnavailable;
     }
   }
@@ -60,8 +61,8 @@ int Run(int argc, char** argv, const Program& program) {
     return std::make_unique<WebHost>(session, session.machine().display(), &sound, pad.get());
   };
   // The console goes to the page's console and onto the text screen, which the canvas shows.
-  const int code =
-      RunGame(program, options, MachineOptionsFor(program, options, folders, clock, {}, true), std::move(side));
+  const int code = RunGame(program, options, MachineOptionsFor(program, options, folders, clock, {}, true),
+                           std::move(side), report);
   // Once the program has slept, the page calls its main no more: a return from it would end nothing. The end
   // comes from a timer of the page's, which takes it for the end: from within IndexedDB's answer to the save of a
   // file (a sleep too) it would be thrown at the page.
