@@ -159,6 +159,16 @@ constexpr std::array kHostOptions{
                  }
                  return {};
                }},
+    HostOption{"--volume", "0..100",
+               "the volume of the sound, played and recorded alike (default: 100, the loudest it is without "
+               "clipping); where the game is shown, + (or =) turns it up and - down by 10, and * mutes it and "
+               "back",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 const auto volume = ParseNumber<int>(value);
+                 if (!volume || *volume > Volume::kLoudest) return Refuse(argument, "the volume is 0 to 100");
+                 options.volume = *volume;
+                 return {};
+               }},
     HostOption{"--machine", "NAME", "vga, ega, cga, mcga, pcjr, tandy1000, tandy-sl or mda",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
                  return TakeProfile(argument, value, "the machine", options.machine);

@@ -11,6 +11,7 @@
 #include "host/color_mode.h"
 #include "host/key_script.h"
 #include "host/user_text.h"
+#include "host/volume.h"
 #include "pc/clock.h"
 #include "pc/devices/sound_devices.h"
 #include "pc/profile.h"
@@ -41,6 +42,7 @@ struct Options {
   std::optional<ColorMode> colors;     // unset: what the terminal says it offers
   std::optional<pc::ClockMode> clock;  // unset: real when something is shown or --audio=sdl, else fast
   Audio audio = Audio::automatic;
+  int volume = Volume::kLoudest;                    // of the sound, 0 to 100
   std::filesystem::path wav;                        // empty: no recording of the sound
   std::optional<std::vector<pc::SoundCard>> cards;  // unset: the machine's own
   std::filesystem::path directory;  // the one folder of --dir; empty: the default GameFolders

@@ -94,9 +94,10 @@ int RunGame(const Program& program, const Options& options, pc::MachineOptions m
   }
   const HostFiles account;
   if (files.trace) machine.SetTrace([&trace = *files.trace](std::string_view line) { trace.Write(line); });
-  Session session(machine, options, program.name, files.recorder.get(), std::move(side.writePicture));
   if (files.wav) side.sinks.insert(side.sinks.begin(), std::move(files.wav));
-  SoundOutput sound(machine, std::move(side.sinks));
+  SoundOutput sound(machine, std::move(side.sinks), options.volume);
+  Session session(machine, options, program.name, files.recorder.get(), std::move(side.writePicture),
+                  &sound.volume());
   const std::unique_ptr<Host> host = side.makeHost(session, sound);
   SoundingHost sounding(*host, sound);
   machine.SetHost(&sounding);

@@ -10,13 +10,14 @@
 namespace host {
 
 Session::Session(pc::Machine& machine, const Options& options, std::string_view program, Recorder* recorder,
-                 PictureWriter writePicture)
+                 PictureWriter writePicture, Volume* volume)
     : machine_(machine),
       options_(options),
       program_(program),
       recorder_(recorder),
       replaying_(!options.recordedWith.empty()),
-      writePicture_(std::move(writePicture)) {
+      writePicture_(std::move(writePicture)),
+      volume_(volume) {
   for (const ScriptedKey& scripted : options.keys) {
     Give(scripted.timeUs, scripted.key);
     lastScriptedUs_ = std::max(lastScriptedUs_, scripted.timeUs);
@@ -64,6 +65,7 @@ void Session::QuitAt(uint64_t time) {
 }
 
 void Session::Type(uint16_t key) {
+  if (volume_ != nullptr && volume_->TakeKey(key)) return;
   if (!replaying_) Give(machine_.InputTime(), key);
 }
 

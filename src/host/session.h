@@ -11,6 +11,7 @@
 #include "host/command_line.h"
 #include "host/recorder.h"
 #include "host/signals.h"
+#include "host/volume.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -26,9 +27,10 @@ using PictureWriter = std::function<std::string(const std::filesystem::path& fil
 // types and a gamepad are not given to the game.
 class Session {
  public:
-  // `program` names the program in messages; `writePicture` saves the screenshots (none are taken without it).
+  // `program` names the program in messages; `writePicture` saves the screenshots (none are taken without it);
+  // `volume` is what the volume keys turn (they are the game's without it).
   Session(pc::Machine& machine, const Options& options, std::string_view program, Recorder* recorder = nullptr,
-          PictureWriter writePicture = {});
+          PictureWriter writePicture = {}, Volume* volume = nullptr);
 
   pc::Machine& machine() const { return machine_; }
   const Options& options() const { return options_; }
@@ -45,7 +47,8 @@ class Session {
 
   // The keys the player types and the sticks of a gamepad reach the program at the input time, which is also
   // the time they are recorded at: a key into the keyboard buffer, the sticks onto the game port as they are
-  // now. After the quit the pad's buttons stay up.
+  // now. After the quit the pad's buttons stay up. The volume keys are the host's: they turn the volume, also
+  // while a recording is replayed, and never reach the program.
   void Type(uint16_t key);
   void FromPad(const pc::Sticks& sticks);
 
@@ -78,6 +81,7 @@ class Session {
   Recorder* recorder_;
   bool replaying_;
   PictureWriter writePicture_;
+  Volume* volume_;
   std::optional<pc::Sticks> fromPad_;  // the pad's sticks as last given
   uint64_t lastScriptedUs_ = 0;
 };

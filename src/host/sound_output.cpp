@@ -12,8 +12,8 @@ constexpr uint64_t kLeastFrames = pc::Mixer::kSampleRate / 1000;
 
 }  // namespace
 
-SoundOutput::SoundOutput(pc::Machine& machine, std::vector<std::unique_ptr<SoundSink>> sinks)
-    : machine_(machine), sinks_(std::move(sinks)) {
+SoundOutput::SoundOutput(pc::Machine& machine, std::vector<std::unique_ptr<SoundSink>> sinks, int volume)
+    : machine_(machine), sinks_(std::move(sinks)), volume_(volume) {
   Listen();
 }
 
@@ -40,7 +40,8 @@ void SoundOutput::Take() {
 }
 
 void SoundOutput::TakeAll() {
-  machine_.TakeSound([this](std::span<const pc::StereoFrame> frames) {
+  machine_.TakeSound([this](std::span<const pc::StereoFrame> made) {
+    const std::span<const pc::StereoFrame> frames = volume_.Apply(made);
     for (const auto& sink : sinks_) {
       if (sink->Playing()) sink->Write(frames);
     }

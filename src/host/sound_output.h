@@ -5,16 +5,18 @@
 #include <vector>
 
 #include "host/sound_sink.h"
+#include "host/volume.h"
 #include "pc/machine.h"
 
 namespace host {
 
-// Where the machine's sound goes: to every sink, the live ones while the clock is real; the fast clock of the
-// orderly quit ends a live sink's sound with a fade. The mixer listens while a sink takes the sound, and only
-// then: no sound is made for nobody.
+// Where the machine's sound goes: to every sink at the player's volume, the live ones while the clock is real; the
+// fast clock of the orderly quit ends a live sink's sound with a fade. The mixer listens while a sink takes the
+// sound, and only then: no sound is made for nobody.
 class SoundOutput {
  public:
-  SoundOutput(pc::Machine& machine, std::vector<std::unique_ptr<SoundSink>> sinks);
+  // `volume` is the volume's level at the start.
+  SoundOutput(pc::Machine& machine, std::vector<std::unique_ptr<SoundSink>> sinks, int volume = Volume::kLoudest);
   ~SoundOutput();
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
@@ -28,12 +30,15 @@ class SoundOutput {
   // Takes the rest of the sound and lets every sink go: a device plays out what it has, a file is closed.
   void Finish();
 
+  Volume& volume() { return volume_; }
+
  private:
   void Listen();
   void TakeAll();
 
   pc::Machine& machine_;
   std::vector<std::unique_ptr<SoundSink>> sinks_;
+  Volume volume_;
 };
 
 // The host as the machine meets it: the one that shows the game, with the sound taken at its every poll, and

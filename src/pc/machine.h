@@ -153,7 +153,7 @@ class Machine final : public PollPoints {
   Dos dos_;
   SystemControlPort controlPort_;
   GamePort gamePort_;
-  Mixer mixer_;
+  Mixer mixer_{kMixGain};
   std::vector<SoundCard> cards_;
   std::vector<std::unique_ptr<SoundSource>> sound_;
   Host* host_ = nullptr;

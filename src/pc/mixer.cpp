@@ -28,7 +28,13 @@ void Mixer::Take(uint64_t end, const std::function<void(std::span<const StereoFr
   if (end <= taken_) return;
   const size_t count = end - taken_;
   if (pending_.size() < count) pending_.resize(count);
-  if (take) take(std::span<const StereoFrame>(pending_).first(count));
+  if (take) {
+    const std::span<StereoFrame> frames = std::span(pending_).first(count);
+    if (gain_ != 1) {
+      for (StereoFrame& frame : frames) frame = {frame.left * gain_, frame.right * gain_};
+    }
+    take(frames);
+  }
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
   taken_ = end;
 }

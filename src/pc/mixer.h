@@ -20,6 +20,9 @@ class Mixer {
  public:
   static constexpr uint32_t kSampleRate = 48000;
 
+  // Hands on `gain` times the devices' sum.
+  explicit Mixer(float gain = 1) : gain_(gain) {}
+
   // The frame that emulated microsecond `us` falls in: the frames before it are the sound up to `us`.
   static uint64_t FrameAt(uint64_t us);
 
@@ -29,13 +32,14 @@ class Mixer {
 
   // Adds a device's frames, the first of them frame `first`. Frames already taken are too late and are dropped.
   void Add(uint64_t first, std::span<const StereoFrame> frames);
-  // Hands the summed frames up to (not including) frame `end` to `take`, and forgets them.
+  // Hands the summed frames up to (not including) frame `end`, at the gain, to `take`, and forgets them.
   void Take(uint64_t end, const std::function<void(std::span<const StereoFrame>)>& take);
 
   // The first frame not yet taken.
   uint64_t Taken() const { return taken_; }
 
  private:
+  float gain_;
   uint64_t taken_ = 0;
   std::vector<StereoFrame> pending_;  // frames from taken_ on
   bool listening_ = false;

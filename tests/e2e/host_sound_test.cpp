@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "e2e/expected_output.h"
 #include "e2e/wav_reading.h"
@@ -48,6 +52,26 @@ TEST(HostSound, TheRecordingIsAWholeWavFileOfTheRunHoweverItEnds) {
     EXPECT_GE(*frames, c.leastMs * kFramesPerMs);
     EXPECT_LE(*frames, (c.leastMs + 10'000) * kFramesPerMs);
   }
+}
+
+TEST(HostSound, TheRecordingIsAtTheVolume) {
+  const auto record = [](std::string_view volume) {
+    const GameDir game;
+    const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--keys=@500 ENTER", "--quit-after=3000",
+                                                 "--volume=" + std::string(volume),
+                                                 "--wav=" + (game.Path() / "sound.wav").string()});
+    EXPECT_EQ(run.exitCode, 0) << volume;
+    return ReadWav(game.Path() / "sound.wav").value_or(WavRead{}).samples;
+  };
+  const std::vector<int16_t> loudest = record("100");
+  ASSERT_GT(*std::max_element(loudest.begin(), loudest.end()), 8000) << "the start tune plays";
+  // Half the level is a quarter of the samples, to within their rounding; 0 is silence.
+  const std::vector<int16_t> half = record("50");
+  ASSERT_EQ(half.size(), loudest.size());
+  for (size_t i = 0; i < half.size(); ++i) ASSERT_NEAR(half[i], loudest[i] / 4.0, 1.0) << "sample " << i;
+  const std::vector<int16_t> silent = record("0");
+  ASSERT_EQ(silent.size(), loudest.size());
+  EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](int16_t sample) { return sample == 0; }));
 }
 
 TEST(HostSound, TheRecordingIsWholeAfterAnInterruptOnTheRealClock) {

@@ -32,6 +32,7 @@ TEST(CommandLine, DefaultsLeaveTheChoicesToTheHostAndTheEdition) {
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.video, Video::automatic);
   EXPECT_EQ(parsed.options.audio, Audio::automatic);
+  EXPECT_EQ(parsed.options.volume, 100);
   EXPECT_FALSE(parsed.options.clock.has_value());
   EXPECT_FALSE(parsed.options.machine.has_value());
   EXPECT_FALSE(parsed.options.cards.has_value());
@@ -96,6 +97,11 @@ TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
            {"--cards=none,adlib", "--cards=none,adlib: the cards"},
            {"--cards=adlib cms", "--cards=adlib cms: the cards"},
            {"--cards=cms:2\x1b[0m", "--cards=cms:2\\e[0m: the cards"},
+           {"--volume", "--volume: needs a value"},
+           {"--volume=", "--volume=: the volume is 0 to 100"},
+           {"--volume=101", "--volume=101: the volume is 0 to 100"},
+           {"--volume=-1", "--volume=-1: the volume is 0 to 100"},
+           {"--volume=50%", "--volume=50%: the volume is 0 to 100"},
            {"--quit-after=1.5", "--quit-after=1.5: a time"},
            {"--version=2", "--version=2: takes no value"},
            {"--scale", "--scale: needs a value"},
@@ -236,6 +242,8 @@ TEST(CommandLine, EachOptionSetsItsOwnChoice) {
            {"--audio=sdl", [](const Options& o) { return o.audio == Audio::sdl && !o.clock; }},
            {"--audio=none", [](const Options& o) { return o.audio == Audio::none; }},
            {"--audio=auto", [](const Options& o) { return o.audio == Audio::automatic; }},
+           {"--volume=0", [](const Options& o) { return o.volume == 0; }},
+           {"--volume=55", [](const Options& o) { return o.volume == 55; }},
            {"--wav=" + (dir.Path() / "sound.wav").string(),
             [&](const Options& o) { return o.wav == dir.Path() / "sound.wav"; }},
            {"--wav=sound.wav", [](const Options& o) { return o.wav == "sound.wav" && o.trace.empty(); }},

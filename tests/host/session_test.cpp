@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/headless_host.h"
+#include "host/key_codes.h"
 #include "host/png/png_writer.h"
 #include "pc/machine.h"
 #include "support/scratch_dir.h"
@@ -38,6 +39,24 @@ TEST_F(SessionTest, ScriptedKeysArriveAtTheirTimes) {
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{250}, uint16_t{'a'}));
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{250}, uint16_t{'b'}));
   EXPECT_EQ(NextKey(), std::make_pair(uint64_t{4000}, uint16_t{0x1C0D}));
+}
+
+TEST_F(SessionTest, TheVolumeKeysTurnTheVolumeAndNeverReachTheGameAlsoDuringAReplay) {
+  for (const bool replaying : {false, true}) {
+    Options options;
+    if (replaying) options.recordedWith = {{"program", "zuba"}};
+    Volume volume;
+    Session session(machine, options, "zuba", nullptr, {}, &volume);
+    for (const char typed : {'-', 'a', '*', '-', 'b', '='}) session.Type(keys::Typing(typed).value());
+    EXPECT_EQ(volume.Level(), 90) << replaying;
+    EXPECT_FALSE(volume.Muted()) << replaying;
+    const uint64_t until = machine.clock().Now() + 10 * kMs;
+    machine.At(until, [] {});
+    while (machine.clock().Now() < until) machine.Idle();
+    std::vector<uint16_t> given;
+    while (const auto key = machine.keyboard().Pop()) given.push_back(*key);
+    EXPECT_EQ(given, (replaying ? std::vector<uint16_t>{} : std::vector<uint16_t>{'a', 'b'}));
+  }
 }
 
 // The joystick as the game port has it at emulated millisecond `ms`.

@@ -166,7 +166,8 @@ TEST_F(SoundOutputTest, TheRecordingHasEveryFrameOfTheRunWithTheSoundAtTheFrameO
     // A write costs its microsecond on the bus before it lands.
     const uint64_t frame = pc::Mixer::FrameAt(write.us + 1);
     ASSERT_LT(frame, expected.size());
-    expected[2 * frame] = int16_t(std::lrint(write.value / 100.0 * 32767));
+    // The machine's mix hands on its share of the click.
+    expected[2 * frame] = int16_t(std::lrint(float(write.value) / 100.0f * pc::kMixGain * 32767.0f));
     expected[2 * frame + 1] = int16_t(-expected[2 * frame]);
   }
   EXPECT_EQ(wav->samples, expected);

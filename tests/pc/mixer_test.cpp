@@ -25,21 +25,22 @@ TEST(Mixer, AFrameIsTheTwentyFourThousandthOfASecondItFallsIn) {
   EXPECT_EQ(pc::Mixer::FrameAt(uint64_t{1} << 62), 221'360'928'884'514'619u);
 }
 
-TEST(Mixer, SumsTheDevicesOnEachSideAndHandsOnEachFrameOnce) {
-  pc::Mixer mixer;
+TEST(Mixer, SumsTheDevicesOnEachSideAndHandsOnEachFrameOnceAtItsGain) {
+  pc::Mixer mixer(0.5F);
   mixer.Add(0, std::vector<pc::StereoFrame>{{0.5f, 0.125f}, {0.25f, 0.25f}});
   mixer.Add(1, std::vector<pc::StereoFrame>{{0.25f, 0.375f}, {1.0f, 0.0f}});
   std::vector<pc::StereoFrame> taken;
   const auto take = [&](std::span<const pc::StereoFrame> frames) { taken.assign(frames.begin(), frames.end()); };
+  // Half the sums.
   mixer.Take(2, take);
-  EXPECT_EQ(Left(taken), (std::vector<float>{0.5f, 0.5f}));
-  EXPECT_EQ(Right(taken), (std::vector<float>{0.125f, 0.625f}));
+  EXPECT_EQ(Left(taken), (std::vector<float>{0.25f, 0.25f}));
+  EXPECT_EQ(Right(taken), (std::vector<float>{0.0625f, 0.3125f}));
   // A device that is late adds nothing to what is gone; the rest of its frames still count.
   mixer.Add(1, std::vector<pc::StereoFrame>{{9.0f, 9.0f}, {0.5f, 0.75f}});
   // Frames nobody rendered are silence.
   mixer.Take(5, take);
-  EXPECT_EQ(Left(taken), (std::vector<float>{1.5f, 0.0f, 0.0f}));
-  EXPECT_EQ(Right(taken), (std::vector<float>{0.75f, 0.0f, 0.0f}));
+  EXPECT_EQ(Left(taken), (std::vector<float>{0.75f, 0.0f, 0.0f}));
+  EXPECT_EQ(Right(taken), (std::vector<float>{0.375f, 0.0f, 0.0f}));
   EXPECT_EQ(mixer.Taken(), 5u);
 }
 

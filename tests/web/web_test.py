@@ -363,6 +363,7 @@ class SoundTest(WebTestCase):
         ('the Tandy sound chip', Run(choices=short_game(machine='tandy1000'), wav=True)),
         ('a CMS at 240h', Run(choices=short_game(cards='cms:240'), switches=('/cms:240',), wav=True)),
         ('the Adlib it finds', Run(choices=short_game(cards='adlib'), wav=True)),
+        ('the Adlib at volume 40', Run(choices=short_game(cards='adlib', volume='40'), wav=True)),
         ('the Tandy edition', Run(program='zubatandy', choices=short_game(), wav=True)),
     ]
 

@@ -42,6 +42,13 @@ struct SoundWiring {
   Mixer& mixer;
 };
 
+// The share of the sound devices' sum that the machine's mixer hands on: the room that three voices keyed at once
+// need. The devices are balanced to one another, a tone at full volume at 0.2 RMS on each (the Adlib's a little
+// below), and their loudest start is three voices in unison from silence on the CMS or the Adlib, before the AC
+// coupling has taken their DC away: with the ringing of its edges 1.42 times the devices' scale, and 0.95 of full
+// scale in the mix.
+inline constexpr float kMixGain = 2.0F / 3;
+
 // Builds every sound device of the machine, the speaker, the board's chip and the cards, on the bus.
 std::vector<std::unique_ptr<SoundSource>> MakeSoundDevices(const SoundWiring& wiring);
 

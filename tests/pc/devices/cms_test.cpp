@@ -20,6 +20,8 @@ namespace {
 
 // The chips' clock over 512: the frequency of octave 0 at frequency byte 510.
 constexpr double kBaseHz = 7'159'090.0 / 512;
+// The RMS of a channel at amplitude 15, a square wave between 0 and twice that, in the mix.
+constexpr double kFull = 0.2 * pc::kMixGain;
 
 class CmsCardTest : public MachineTest {
  protected:
@@ -98,13 +100,14 @@ TEST_F(CmsCardTest, AToneSoundsItsPitchAndLoudnessOnTheSidesOfItsAmplitude) {
     double left, right;  // RMS; 0 for silence
   };
   const std::vector<Case> cases = {
-      {"the game's 440 Hz, which the card's clock plays lower", 0x220, 0, 0, 0xFF, 227, 3, 393.876, 0.2, 0.2},
+      {"the game's 440 Hz, which the card's clock plays lower", 0x220, 0, 0, 0xFF, 227, 3, 393.876, kFull, kFull},
       {"amplitude 0", 0x220, 0, 0, 0x00, 227, 3, 393.876, 0, 0},
-      {"the left nibble alone", 0x220, 0, 0, 0x0F, 227, 3, 393.876, 0.2, 0},
-      {"the right nibble alone, an odd channel", 0x220, 0, 1, 0xF0, 227, 3, 393.876, 0, 0.2},
-      {"the second chip of a card at 240h, amplitude 8", 0x240, 1, 5, 0x88, 100, 1, 68.042, 0.1067, 0.1067},
+      {"the left nibble alone", 0x220, 0, 0, 0x0F, 227, 3, 393.876, kFull, 0},
+      {"the right nibble alone, an odd channel", 0x220, 0, 1, 0xF0, 227, 3, 393.876, 0, kFull},
+      {"the second chip of a card at 240h, amplitude 8", 0x240, 1, 5, 0x88, 100, 1, 68.042, kFull * 8 / 15,
+       kFull * 8 / 15},
       // Of a square wave this high only the fundamental is below 20 kHz: 0.9 of its RMS.
-      {"the highest note", 0x220, 0, 2, 0xFF, 255, 7, 6991.30, 0.18, 0.18},
+      {"the highest note", 0x220, 0, 2, 0xFF, 255, 7, 6991.30, 0.9 * kFull, 0.9 * kFull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,7 +159,7 @@ TEST_F(CmsCardTest, ReadingTheEnableRegisterBackGivesFFhSoEveryChannelIsEnabled)
     Write(0, 0x11, 0x20);
   }));
   EXPECT_NEAR(ZeroCrossingFrequency(left), kBaseHz * 4 / 411, 0.2);
-  EXPECT_NEAR(Rms(left), 0.2, 0.016);
+  EXPECT_NEAR(Rms(left), kFull, 0.08 * kFull);
 }
 
 TEST_F(CmsCardTest, NoiseShiftsAtItsGeneratorsRate) {
@@ -184,7 +187,7 @@ TEST_F(CmsCardTest, NoiseShiftsAtItsGeneratorsRate) {
     });
     for (const std::vector<float>& side : {Left(noise), Right(noise)}) {
       EXPECT_NEAR(ZeroCrossingFrequency(side), c.shiftsHz / 4, c.shiftsHz / 4 * 0.05);
-      EXPECT_NEAR(Rms(side), 0.2, 0.03);
+      EXPECT_NEAR(Rms(side), kFull, 0.15 * kFull);
     }
   }
 }
@@ -196,8 +199,8 @@ TEST_F(CmsCardTest, WithToneAndNoiseBothOnTheToneSoundsAtHalfItsHeightWhileTheNo
     Write(0, 0x15, 0x01);
     Play(0, 0, 0xFF, 227, 3);
   }));
-  // Half the time 0, a quarter 0.4 and a quarter 0.2: an RMS of 0.166 where the tone alone has 0.2.
-  EXPECT_NEAR(Rms(left), 0.166, 0.008);
+  // Half the time 0, a quarter at the full height and a quarter at half of it: 0.829 of the RMS of the tone alone.
+  EXPECT_NEAR(Rms(left), 0.829 * kFull, 0.04 * kFull);
 }
 
 TEST_F(CmsCardTest, AnEnvelopeStepsAtEachSelectOfItsRegisterWhenItTakesTheExternalClock) {
@@ -234,8 +237,8 @@ TEST_F(CmsCardTest, AnEnvelopeStepsAtEachSelectOfItsRegisterWhenItTakesTheExtern
     for (size_t step = 0; step < c.left.size(); ++step) {
       // Late in the step, when the level's DC has settled.
       const std::span<const pc::StereoFrame> frames = recording->Between(steps[step] + 100'000, steps[step] + 150'000);
-      EXPECT_NEAR(Rms(Left(frames)), 0.2 * c.left[step] / 16, 0.004) << "left after " << step << " steps";
-      EXPECT_NEAR(Rms(Right(frames)), 0.2 * c.right[step] / 16, 0.004) << "right after " << step << " steps";
+      EXPECT_NEAR(Rms(Left(frames)), kFull * c.left[step] / 16, 0.02 * kFull) << "left after " << step << " steps";
+      EXPECT_NEAR(Rms(Right(frames)), kFull * c.right[step] / 16, 0.02 * kFull) << "right after " << step << " steps";
     }
   }
 }
@@ -324,7 +327,7 @@ TEST_F(CmsCardTest, SilenceIsExactlyZeroAtStartAndOnceAToneHasDied) {
               0);
     recording->Take();
     EXPECT_EQ(Peak(Left(recording->Between(0, start + 100'000))), 0.0) << "nothing before the tone";
-    EXPECT_GT(Peak(Left(recording->Between(stop - 100'000, stop))), 0.15);
+    EXPECT_GT(Peak(Left(recording->Between(stop - 100'000, stop))), kFull);
     EXPECT_EQ(Peak(Left(recording->Between(stop + 1'000'000, stop + 1'500'000))), 0.0) << "nothing long after";
   }
 }

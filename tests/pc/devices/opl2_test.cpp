@@ -19,6 +19,8 @@ namespace {
 
 constexpr uint16_t kStatus = 0x388;
 constexpr uint16_t kData = 0x389;
+// The RMS of one voice of the game's instrument, held, in the mix: a little below a tone on the other devices.
+constexpr double kVoiceRms = 0.15 * pc::kMixGain;
 
 // The instrument the game loads into its three channels, for registers 20h, 23h, 40h, 43h, 60h, 63h, 80h, 83h,
 // E0h, E3h and C0h of channel 0.
@@ -184,8 +186,8 @@ TEST_F(Opl2Test, TheInstrumentSoundsAtTheChannelsPitchAndAsLoudAsTheOtherDevices
     const Spectrum spectrum(left);
     EXPECT_NEAR(spectrum.Partial(50, 1.5 * f), f, f * 0.002) << name;
     EXPECT_NEAR(spectrum.Partial(1.5 * f, 2.5 * f), 2 * f, 2 * f * 0.002) << name;
-    EXPECT_GE(Rms(left), 0.12) << name;
-    EXPECT_LE(Rms(left), 0.18) << name;
+    EXPECT_GE(Rms(left), 0.8 * kVoiceRms) << name;
+    EXPECT_LE(Rms(left), 1.2 * kVoiceRms) << name;
     EXPECT_EQ(Right(held), left) << name << ": the card has one output";
   }
 }
@@ -213,7 +215,7 @@ TEST_F(Opl2Test, ANoteStartsAtItsWriteAndFadesIntoSilenceWithoutAClick) {
   const double held = LargestStep(Left(recording.Between(on + 100'000, off)));
   EXPECT_LE(LargestStep(Left(recording.Between(on, on + 5'000))), 1.25 * held) << "no click at the start";
   EXPECT_LE(LargestStep(Left(recording.Between(off, off + 50'000))), 1.25 * held) << "no click at the end";
-  EXPECT_GT(Peak(Left(recording.Between(off, off + 1'000))), 0.1) << "the release takes a moment";
+  EXPECT_GT(Peak(Left(recording.Between(off, off + 1'000))), kVoiceRms / 2) << "the release takes a moment";
   // After it only the card's output coming back to rest is left, smoothly.
   EXPECT_LT(LargestStep(Left(recording.Between(off + 10'000, off + 400'000))), 0.001) << "the tone is over";
   const std::vector<float> after = Left(recording.Between(off + 400'000, off + 650'000));
@@ -314,7 +316,7 @@ TEST_F(Opl2Test, ListeningThatStartsDuringANoteHearsIt) {
     heard = Left(recording.Between(on + 150'000, on + 400'000));
   });
   EXPECT_NEAR(Spectrum(heard).Partial(50, 600), ChannelFrequency(293, 5), 1);
-  EXPECT_GE(Rms(heard), 0.12);
+  EXPECT_GE(Rms(heard), 0.8 * kVoiceRms);
 }
 
 TEST_F(Opl2Test, WithoutTheWaveformSelectEveryOperatorIsASine) {

@@ -17,6 +17,8 @@ namespace {
 
 constexpr uint64_t kMs = 1'000;
 constexpr double kPitClock = 3'579'545.0 / 3;
+// The level of the cone pushed out, in the mix; a square wave swings half of it each way once its DC is gone.
+constexpr double kConeOut = 0.4 * pc::kMixGain;
 
 // The speaker's part of SetVoice: port 61h bits 0 and 1 on, then channel 2 in mode 3 with the divisor.
 void Sound(uint16_t divisor) {
@@ -71,8 +73,8 @@ TEST_F(PcSpeakerTest, ADivisorSoundsItsSquareWaveAtAboutTheSameLoudnessOnEveryNo
     });
     const std::vector<float> tone = Left(sound.Between(100 * kMs, 1'200 * kMs));
     EXPECT_NEAR(ZeroCrossingFrequency(tone), c.hz, c.hz * 2e-4) << c.divisor;
-    EXPECT_GE(Rms(tone), 0.15) << c.divisor;
-    EXPECT_LE(Rms(tone), 0.25) << c.divisor;
+    EXPECT_GE(Rms(tone), 0.75 * kConeOut / 2) << c.divisor;
+    EXPECT_LE(Rms(tone), 1.25 * kConeOut / 2) << c.divisor;
     EXPECT_EQ(Left(sound.Between(0, 1'200 * kMs)), Right(sound.Between(0, 1'200 * kMs))) << "one speaker";
   }
 }
@@ -86,7 +88,7 @@ TEST_F(PcSpeakerTest, HighNotesDoNotFoldBackIntoWhistles) {
   });
   const Spectrum tone(Left(sound.Between(100 * kMs, 1'100 * kMs)));
   const double fundamental = tone.Amplitude(hz);
-  EXPECT_GT(fundamental, 0.2);
+  EXPECT_GT(fundamental, kConeOut / 2);
   // The odd harmonics above half the rate would fold back to these; a plain square wave has them at 1/k.
   for (int k = 7; k <= 21; k += 2) {
     const double folded = std::abs(k * hz - pc::Mixer::kSampleRate * std::round(k * hz / pc::Mixer::kSampleRate));
@@ -114,7 +116,7 @@ TEST_F(PcSpeakerTest, WhatHoldsTheConeStillFallsSilentAfterAtMostOneClick) {
       WaitUntil(1'000 * kMs);
     });
     EXPECT_EQ(Peak(Left(sound.Between(0, 100 * kMs))), 0.0) << c.name << ": nothing before the first write";
-    EXPECT_EQ(Peak(Left(sound.Between(100 * kMs, 110 * kMs))) > 0.1, c.clicks) << c.name;
+    EXPECT_EQ(Peak(Left(sound.Between(100 * kMs, 110 * kMs))) > kConeOut / 3, c.clicks) << c.name;
     EXPECT_EQ(Peak(Left(sound.Between(300 * kMs, 1'000 * kMs))), 0.0) << c.name << ": the blocker settles to 0";
   }
 }

@@ -22,6 +22,8 @@ namespace {
 constexpr uint64_t kMs = 1000;
 constexpr double kChipClock = 3'579'545;
 constexpr double kFramesPerUs = 0.048;
+// The RMS of a channel at full volume, a square wave that swings as far each way, in the mix.
+constexpr double kFull = 0.2 * pc::kMixGain;
 
 double ToneHz(int divider) { return kChipClock / (32.0 * divider); }
 
@@ -111,20 +113,19 @@ TEST_F(Sn76489Test, TheBytesOfAToneSoundItsDividersPitchAtItsLoudness) {
     double rms;
     double shape = 4 / M_PI;  // the fundamental's amplitude over the RMS: a square's
   };
-  const double full = 0.2;
   for (const Case& c : {
-           Case{"440 Hz on voice 0, divider 254", pc::Profile::tandy1000, {0x8E, 0x0F, 0x90}, ToneHz(254), full},
-           Case{"the same on the PCjr's chip", pc::Profile::pcjr, {0x8E, 0x0F, 0x90}, ToneHz(254), full},
-           Case{"and on the Tandy 1000 SL", pc::Profile::tandySl, {0x8E, 0x0F, 0x90}, ToneHz(254), full},
-           Case{"voice 1", pc::Profile::tandy1000, {0xAE, 0x0F, 0xB0}, ToneHz(254), full},
-           Case{"voice 2, divider 127", pc::Profile::tandy1000, {0xCF, 0x07, 0xD0}, ToneHz(127), full},
-           Case{"divider 0 counts as 1024", pc::Profile::tandy1000, {0x80, 0x00, 0x90}, ToneHz(1024), full},
+           Case{"440 Hz on voice 0, divider 254", pc::Profile::tandy1000, {0x8E, 0x0F, 0x90}, ToneHz(254), kFull},
+           Case{"the same on the PCjr's chip", pc::Profile::pcjr, {0x8E, 0x0F, 0x90}, ToneHz(254), kFull},
+           Case{"and on the Tandy 1000 SL", pc::Profile::tandySl, {0x8E, 0x0F, 0x90}, ToneHz(254), kFull},
+           Case{"voice 1", pc::Profile::tandy1000, {0xAE, 0x0F, 0xB0}, ToneHz(254), kFull},
+           Case{"voice 2, divider 127", pc::Profile::tandy1000, {0xCF, 0x07, 0xD0}, ToneHz(127), kFull},
+           Case{"divider 0 counts as 1024", pc::Profile::tandy1000, {0x80, 0x00, 0x90}, ToneHz(1024), kFull},
            // 55 Hz asks for divider 2033; the chip keeps the data byte's low six bits: 0x3F1, 1009.
-           Case{"55 Hz, beyond ten bits", pc::Profile::tandy1000, {0x81, 0x7F, 0x90}, ToneHz(1009), full},
+           Case{"55 Hz, beyond ten bits", pc::Profile::tandy1000, {0x81, 0x7F, 0x90}, ToneHz(1009), kFull},
            // Its harmonics are beyond what the frames carry, and no alias of them is left: a sine.
-           Case{"a high note, divider 10", pc::Profile::pcjr, {0x8A, 0x00, 0x90}, ToneHz(10), 0.18, M_SQRT2},
+           Case{"a high note, divider 10", pc::Profile::pcjr, {0x8A, 0x00, 0x90}, ToneHz(10), 0.9 * kFull, M_SQRT2},
            Case{"attenuation 5, 10 dB down", pc::Profile::tandy1000, {0x8E, 0x0F, 0x95}, ToneHz(254),
-                full * 2590 / 8191},
+                kFull * 2590 / 8191},
        }) {
     Start(c.profile);
     const std::vector<float> sound = Second(c.bytes);
@@ -154,7 +155,7 @@ TEST_F(Sn76489Test, SilenceIsExactlyNothingAndATonesStartAndStopAreItsOwnEdges) 
   const uint64_t off = Write({0x9F});
   Wait(1000 * kMs);
   const double edge = LargestMove(Sound(on + 100 * kMs, off - 10 * kMs));
-  EXPECT_GT(edge, 0.2);
+  EXPECT_GT(edge, kFull);
   EXPECT_LE(LargestMove(Sound(on - 10 * kMs, on + 10 * kMs)), edge * 1.05);
   EXPECT_LE(LargestMove(Sound(off - 10 * kMs, off + 10 * kMs)), edge * 1.05);
   EXPECT_EQ(Peak(Sound(off + 700 * kMs, off + 1000 * kMs)), 0.0) << "the DC blocker settles to silence";
@@ -165,15 +166,15 @@ TEST_F(Sn76489Test, ThreeVoicesSoundTogetherBelowFullScale) {
   const uint64_t at = Write({0x8E, 0x0F, 0x90, 0xAA, 0x0C, 0xB0, 0xCA, 0x0A, 0xD0});  // dividers 254, 202, 170
   Wait(1200 * kMs);
   // Also as the chord starts, with its voices in step: they came from the same state at power-up.
-  EXPECT_LT(Peak(Sound(at, at + 1100 * kMs)), 0.8);
+  EXPECT_LT(Peak(Sound(at, at + 1100 * kMs)), 4 * kFull);
   const std::vector<float> sound = Sound(at + 100 * kMs, at + 1100 * kMs);
   const Spectrum spectrum(sound);
-  const double square = 4 / M_PI * 0.2;  // the fundamental of a full-volume square
+  const double square = 4 / M_PI * kFull;  // the fundamental of a full-volume square
   for (const int divider : {254, 202, 170}) {
     EXPECT_NEAR(spectrum.Amplitude(ToneHz(divider)), square, square * 0.05) << divider;
   }
   EXPECT_LT(spectrum.Amplitude(500.0), 0.01) << "and nothing in between";
-  EXPECT_NEAR(Rms(sound), 0.2 * std::sqrt(3.0), 0.03);
+  EXPECT_NEAR(Rms(sound), kFull * std::sqrt(3.0), 0.03);
 }
 
 TEST_F(Sn76489Test, TheNoiseChannelShiftsAtItsRatesAndPeriodicNoiseRepeatsEveryFifteenShifts) {
@@ -189,7 +190,7 @@ TEST_F(Sn76489Test, TheNoiseChannelShiftsAtItsRatesAndPeriodicNoiseRepeatsEveryF
       const std::vector<float> sound = Second(c.bytes);
       const double hz = c.shiftsPerSecond / 15;
       EXPECT_NEAR(ZeroCrossingFrequency(sound), hz, hz * 2e-3) << pc::InfoOf(profile).name << " " << hz;
-      EXPECT_NEAR(Rms(sound), 0.4 * std::sqrt(14.0) / 15, 0.01) << "a pulse of one shift in fifteen";
+      EXPECT_NEAR(Rms(sound), 2 * kFull * std::sqrt(14.0) / 15, 0.01) << "a pulse of one shift in fifteen";
     }
   }
 }
@@ -226,7 +227,7 @@ TEST_F(Sn76489Test, WhiteNoiseFollowsEachMakesTaps) {
     const std::vector<float> sound = Sound(0, Now());
     EXPECT_EQ(WhiteNoiseBits(sound, static_cast<double>(reset) * kFramesPerUs, c.firstBit, 48), c.bits)
         << pc::InfoOf(c.profile).name;
-    EXPECT_NEAR(Rms(std::span(sound).subspan(sound.size() / 2)), 0.2, 0.03) << "half the time up";
+    EXPECT_NEAR(Rms(std::span(sound).subspan(sound.size() / 2)), kFull, 0.03) << "half the time up";
   }
 }
 
@@ -268,16 +269,16 @@ TEST_F(Sn76489Test, TheNcrIgnoresDataBytesToTheVolumeAndNoiseRegistersWhereTheTi
     double hz;
     double rms;
   };
-  const double pulse = 0.4 * std::sqrt(14.0) / 15;
+  const double pulse = 2 * kFull * std::sqrt(14.0) / 15;
   for (const Case& c : {
            // A data byte after the volume latch: the TI turns voice 0 off, the NCR keeps it.
            Case{pc::Profile::pcjr, {0x8E, 0x0F, 0x90, 0x0F}, 0, 0},
-           Case{pc::Profile::tandy1000, {0x8E, 0x0F, 0x90, 0x0F}, ToneHz(254), 0.2},
+           Case{pc::Profile::tandy1000, {0x8E, 0x0F, 0x90, 0x0F}, ToneHz(254), kFull},
            // A data byte after the noise latch: the TI halves the rate of its periodic noise, the NCR does not.
            Case{pc::Profile::pcjr, {0xF0, 0xE0, 0x01}, kChipClock / 1024 / 15, pulse},
            Case{pc::Profile::tandy1000, {0xF0, 0xE0, 0x01}, kChipClock / 512 / 15, pulse},
            // The tone registers take data bytes on both.
-           Case{pc::Profile::tandy1000, {0x90, 0x8E, 0x0F}, ToneHz(254), 0.2},
+           Case{pc::Profile::tandy1000, {0x90, 0x8E, 0x0F}, ToneHz(254), kFull},
        }) {
     Start(c.profile);
     const std::vector<float> sound = Second(c.bytes);
@@ -307,9 +308,9 @@ TEST_F(Sn76489Test, ThePcjrHearsItsChipOnlyWhenTheMultiplexerChoosesItAndTheTand
     pc::Out(0x61, 0x0C);  // bits 5 and 6 back on the timer
     Wait(300 * kMs);
     const char* name = pc::InfoOf(c.profile).name.data();
-    EXPECT_NEAR(Rms(Sound(on + 100 * kMs, routed)), c.heardAtStart ? 0.2 : 0.0, 0.02) << name;
-    EXPECT_NEAR(Rms(Sound(routed + 100 * kMs, timer)), c.heardOnChip ? 0.2 : 0.0, 0.02) << name;
-    EXPECT_NEAR(Rms(Sound(timer + 200 * kMs, Now())), c.heardAtStart ? 0.2 : 0.0, 0.02) << name;
+    EXPECT_NEAR(Rms(Sound(on + 100 * kMs, routed)), c.heardAtStart ? kFull : 0.0, 0.02) << name;
+    EXPECT_NEAR(Rms(Sound(routed + 100 * kMs, timer)), c.heardOnChip ? kFull : 0.0, 0.02) << name;
+    EXPECT_NEAR(Rms(Sound(timer + 200 * kMs, Now())), c.heardAtStart ? kFull : 0.0, 0.02) << name;
   }
 }
 
@@ -340,7 +341,7 @@ TEST_F(Sn76489Test, ItAnswersAtC0hAndItsMirrorsAndCannotBeRead) {
     uint16_t port;
     double rms;
   };
-  for (const Case& c : {Case{0xC0, 0.2}, Case{0xC3, 0.2}, Case{0xC7, 0.2}, Case{0xC8, 0.0}, Case{0xBF, 0.0}}) {
+  for (const Case& c : {Case{0xC0, kFull}, Case{0xC3, kFull}, Case{0xC7, kFull}, Case{0xC8, 0.0}, Case{0xBF, 0.0}}) {
     Start(pc::Profile::tandy1000);
     const uint64_t at = Write({0x8E, 0x0F, 0x90}, c.port);
     EXPECT_EQ(pc::In(c.port), 0xFF);
