@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/key_codes.h"
 #include "host/png/png_writer.h"
 
 namespace host {
@@ -216,7 +217,14 @@ bool SdlHost::TakeInput() {
 bool SdlHost::TakeOtherKeys() {
   if (otherKeys_ == nullptr) return false;
   const std::vector<uint16_t> keys = otherKeys_->Read();
-  for (const uint16_t key : keys) session_.Type(key);
+  for (const uint16_t key : keys) {
+    // The terminal's pause key pauses the game in the window as the window's own does, and is never the game's.
+    if (key == keys::kPauseKey) {
+      HoldFor(Hold::Why::pause);
+    } else {
+      session_.Type(key);
+    }
+  }
   return !keys.empty();
 }
 
