@@ -248,8 +248,8 @@ constexpr std::array kHostOptions{
                  return TakeFile(argument, value, "--wav=FILE", options.wav);
                }},
     HostOption{"--scale", "N",
-               "the window's size at the start: N times 640 by 480, and no larger than the screen holds "
-               "(default: the largest that leaves some of the screen free)",
+               "the window's size at the start: N times 640 by 480, where the screen holds it (default: the "
+               "largest 4:3 in four fifths of the screen)",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
                  const auto scale = ParseNumber<int>(value);
                  if (!scale || *scale < 1 || *scale > kLargestScale) {

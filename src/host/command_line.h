@@ -58,7 +58,7 @@ struct Options {
   std::optional<uint64_t> quitAtUs;  // by --quit-after, or by the script's QUIT: the earlier
   std::vector<Screenshot> screenshots;  // in the order given
   std::filesystem::path trace;          // empty: no trace
-  std::optional<int> scale;             // the window's size in 640 by 480s; unset: the largest the screen holds
+  std::optional<int> scale;             // the window's size in 640 by 480s; unset: four fifths of the screen
   bool fullscreen = false;              // the window starts in full screen
   bool pauseOnFocusLoss = true;         // the window pauses the game while it does not have the focus
   bool help = false;

@@ -55,18 +55,21 @@ Multiple SharpMultiple(int rasterWidth, int rasterHeight, const Box& box, int la
   return {TimesToFill(rasterWidth, box.width, largestTexture), TimesToFill(rasterHeight, box.height, largestTexture)};
 }
 
-Size StartingWindowSize(int desktopWidth, int desktopHeight, std::optional<int> scale) {
-  const auto timesIn = [](int width, int height) { return std::max(1, std::min(width / 640, height / 480)); };
-  int times = 1;
-  if (desktopWidth <= 0 || desktopHeight <= 0) {
-    times = scale.value_or(1);
-  } else if (scale) {
-    times = std::min(*scale, timesIn(desktopWidth, desktopHeight));
-  } else {
-    // A tenth of the desktop stays free for the window's frame and the desktop's own bars.
-    times = timesIn(desktopWidth * 9 / 10, desktopHeight * 9 / 10);
+StartingWindow StartingWindowOn(int desktopWidth, int desktopHeight, std::optional<int> scale) {
+  constexpr Size kOneScale{640, 480};
+  const bool known = desktopWidth > 0 && desktopHeight > 0;
+  if (scale) {
+    const Size asked{kOneScale.width * *scale, kOneScale.height * *scale};
+    if (!known || (asked.width <= desktopWidth && asked.height <= desktopHeight)) return {asked, {}};
   }
-  return {640 * times, 480 * times};
+  if (!known) return {kOneScale, {}};
+  const Box box = FourByThreeBox(desktopWidth * 4 / 5, desktopHeight * 4 / 5);
+  const Size size{std::max(box.width, kSmallestWindow.width), std::max(box.height, kSmallestWindow.height)};
+  if (!scale) return {size, {}};
+  const auto by = [](int width, int height) { return std::to_string(width) + " by " + std::to_string(height); };
+  return {size, "--scale=" + std::to_string(*scale) + " is too large for the screen (" +
+                    by(kOneScale.width * *scale, kOneScale.height * *scale) + " on " +
+                    by(desktopWidth, desktopHeight) + "): the window starts at " + by(size.width, size.height)};
 }
 
 SharpScaler::SharpScaler(int rasterWidth, int rasterHeight, const Box& box, const Multiple& multiple)

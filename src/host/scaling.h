@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,15 +36,27 @@ Multiple SharpMultiple(int rasterWidth, int rasterHeight, const Box& box, int la
 // The limit of a renderer that names none; the window's own surface is drawn as it would draw.
 inline constexpr int kLargestTexture = 8192;
 
-// A window size to start with on a desktop of `width` by `height`: `scale` times 640 by 480, but no more than
-// the desktop holds; without a scale the largest multiple that leaves some of the desktop free. 640 by 480 at
-// least, and the scale asked for on a desktop of no known size.
+// The size of a window, or of a desktop.
 struct Size {
   int width = 0;
   int height = 0;
   bool operator==(const Size&) const = default;
 };
-Size StartingWindowSize(int desktopWidth, int desktopHeight, std::optional<int> scale = std::nullopt);
+
+// No window is smaller.
+inline constexpr Size kSmallestWindow{320, 240};
+
+// The window's size at the start on a desktop of `desktopWidth` by `desktopHeight` (0 by 0 where it is not
+// known): `scale` times 640 by 480 where the desktop holds that, else the largest 4:3 that fits four fifths of
+// the desktop (at least kSmallestWindow), which leaves room for the window's frame and the desktop's own bars.
+// A scale that the desktop does not hold is refused in a line for the user; on a desktop of no known size it is
+// taken, and 640 by 480 without one.
+struct StartingWindow {
+  Size size;
+  std::string refusal;  // empty unless the scale asked for was refused
+  bool operator==(const StartingWindow&) const = default;
+};
+StartingWindow StartingWindowOn(int desktopWidth, int desktopHeight, std::optional<int> scale = std::nullopt);
 
 // Draws a raster into its box as SDL's software renderer shows it after the two steps above (the dots repeated
 // to the sharp multiple, then linear filtering into the box, in the fixed point of SDL's own scaler), but a

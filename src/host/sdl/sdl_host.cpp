@@ -37,11 +37,10 @@ SdlHost::SdlHost(Session& session, pc::Display& display, SdlLibrary&, SdlGamepad
       picture_(display) {
   if (pad_ != nullptr) session_.FromPad(pad_->Sticks());
   SDL_DisplayMode desktop{};
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    windowSize_ = StartingWindowSize(desktop.w, desktop.h, session.options().scale);
-  } else {
-    windowSize_ = StartingWindowSize(0, 0, session.options().scale);
-  }
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop = {};
+  const StartingWindow starting = StartingWindowOn(desktop.w, desktop.h, session.options().scale);
+  if (!starting.refusal.empty()) session_.Tell(starting.refusal);
+  windowSize_ = starting.size;
 }
 
 SdlHost::~SdlHost() { CloseWindow(); }

@@ -42,8 +42,6 @@ class SdlWindow {
     return presenter_->Show(picture, changed, whole);
   }
 
-  static constexpr Size kSmallestWindow{320, 240};
-
  private:
   struct DestroyWindow {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }

@@ -53,23 +53,38 @@ TEST(Scaling, DotsAreRepeatedUntilTheyFillTheBoxSoTheLinearStepOnlyShrinks) {
   }
 }
 
-TEST(Scaling, TheWindowStartsAtTheLargestMultipleOf640By480ThatLeavesRoom) {
-  EXPECT_EQ(StartingWindowSize(1920, 1080), (Size{1280, 960}));
-  EXPECT_EQ(StartingWindowSize(1366, 768), (Size{640, 480}));
-  EXPECT_EQ(StartingWindowSize(3840, 2160), (Size{2560, 1920}));
-  EXPECT_EQ(StartingWindowSize(800, 600), (Size{640, 480}));
-  EXPECT_EQ(StartingWindowSize(0, 0), (Size{640, 480}));
-}
-
-TEST(Scaling, AScaleAskedForIsTakenUpToWhatTheDesktopHoldsWhole) {
-  EXPECT_EQ(StartingWindowSize(1920, 1080, 1), (Size{640, 480}));
-  EXPECT_EQ(StartingWindowSize(1366, 1000), (Size{640, 480}));
-  EXPECT_EQ(StartingWindowSize(1366, 1000, 2), (Size{1280, 960})) << "the room the default leaves is taken, as asked";
-  EXPECT_EQ(StartingWindowSize(3840, 2160, 2), (Size{1280, 960}));
-  EXPECT_EQ(StartingWindowSize(1920, 1080, 3), (Size{1280, 960}));
-  EXPECT_EQ(StartingWindowSize(1280, 960, 2), (Size{1280, 960}));
-  EXPECT_EQ(StartingWindowSize(800, 400, 4), (Size{640, 480})) << "at least the smallest";
-  EXPECT_EQ(StartingWindowSize(0, 0, 3), (Size{1920, 1440})) << "a desktop of no known size";
+TEST(Scaling, TheWindowStartsAtTheLargest4By3InFourFifthsOfTheDesktopOrAtTheScaleAskedForWhereItFits) {
+  struct Case {
+    int desktopWidth;
+    int desktopHeight;
+    std::optional<int> scale;
+    Size size;
+    bool refused;
+  };
+  for (const Case& c : std::vector<Case>{
+           {1280, 1024, {}, {1024, 768}, false},  // 1024 by 819 of the desktop, at 4:3
+           {1920, 1080, {}, {1152, 864}, false},
+           {1366, 768, {}, {819, 614}, false},
+           {3840, 2160, {}, {2304, 1728}, false},
+           {1080, 1920, {}, {864, 648}, false},  // a desktop turned on its side
+           {400, 300, {}, {320, 240}, false},    // never smaller than the smallest window
+           {0, 0, {}, {640, 480}, false},        // a desktop of no known size
+           {1920, 1080, 1, {640, 480}, false},
+           {1280, 1024, 2, {1280, 960}, false},  // all of the desktop that it holds, as asked
+           {1280, 960, 2, {1280, 960}, false},
+           {1280, 1024, 3, {1024, 768}, true},  // too large: the default, and the refusal says so
+           {1920, 1080, 3, {1152, 864}, true},
+           {1279, 1024, 2, {1023, 767}, true},
+           {0, 0, 3, {1920, 1440}, false},  // no desktop to refuse it
+       }) {
+    SCOPED_TRACE(testing::Message() << c.desktopWidth << "x" << c.desktopHeight << " at "
+                                    << (c.scale ? std::to_string(*c.scale) : "no scale"));
+    const StartingWindow starting = StartingWindowOn(c.desktopWidth, c.desktopHeight, c.scale);
+    EXPECT_EQ(starting.size, c.size);
+    EXPECT_EQ(starting.refusal.empty(), !c.refused) << starting.refusal;
+  }
+  EXPECT_EQ(StartingWindowOn(1280, 1024, 3).refusal,
+            "--scale=3 is too large for the screen (1920 by 1440 on 1280 by 1024): the window starts at 1024 by 768");
 }
 
 // A raster of random dots in the sixteen colours.
