@@ -258,6 +258,15 @@ constexpr std::array kHostOptions{
                  options.scale = *scale;
                  return {};
                }},
+    HostOption{"--look", "sharp|integer|crt",
+               "how the window shows the picture: sharp at 4:3 (the default), integer in blocks of whole pixels "
+               "with black borders, or crt with the scan lines of the machine's monitor",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 const auto look = LookNamed(value);
+                 if (!look) return Refuse(argument, "the look is sharp, integer or crt");
+                 options.look = *look;
+                 return {};
+               }},
     HostOption{"--fullscreen", "", "the window starts in full screen",
                [](std::string_view, std::string_view, Options& options) -> std::string {
                  options.fullscreen = true;

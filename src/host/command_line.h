@@ -10,6 +10,7 @@
 
 #include "host/color_mode.h"
 #include "host/key_script.h"
+#include "host/look.h"
 #include "host/user_text.h"
 #include "pc/clock.h"
 #include "pc/devices/sound_devices.h"
@@ -59,6 +60,7 @@ struct Options {
   std::vector<Screenshot> screenshots;  // in the order given
   std::filesystem::path trace;          // empty: no trace
   std::optional<int> scale;             // the window's size in 640 by 480s; unset: four fifths of the screen
+  Look look = Look::sharp;              // how the window shows the picture
   bool fullscreen = false;              // the window starts in full screen
   bool pauseOnFocusLoss = true;         // the window pauses the game while it does not have the focus
   bool help = false;

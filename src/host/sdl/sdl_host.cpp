@@ -236,7 +236,7 @@ void SdlHost::WaitForOtherKeys(std::chrono::microseconds duration) {
 }
 
 void SdlHost::OpenWindow() {
-  window_.emplace(session_.program(), windowSize_, fullscreen_);
+  window_.emplace(session_.program(), windowSize_, fullscreen_, session_.options().look);
   if (!window_->Opened()) {
     session_.Tell(window_->Error());
     window_.reset();

@@ -11,6 +11,7 @@
 
 #include "host/exit_codes.h"
 #include "host/headless/headless_host.h"
+#include "host/look.h"
 #include "host/output_choice.h"
 #include "host/run_start.h"
 #include "host/web/web_audio.h"
@@ -37,6 +38,10 @@ int Run(int argc, char** argv, const Program& program) {
     return *read.exitCode;
   }
   const Options& options = read.options;
+  // The page scales the picture itself, in the sharp look; the others are the window's.
+  if (options.look != Look::sharp) {
+    std::fprintf(stderr, "%s: the page shows the picture in the sharp look only\n", std::string(program.name).c_str());
+  }
   const GameFolders folders = options.directory.empty()
                                   ? GameFolders{.user = std::string(kPlayersFolder), .data = std::string(kDataFolder)}
                                   : GameFolders{.user = options.directory};

@@ -72,9 +72,10 @@ class WindowPresenterTest : public ::testing::Test {
   std::optional<SdlLibrary> sdl;
 };
 
-// SDL's software renderer stands in for the graphics card: the card's way repeats the dots and filters them
-// linearly as the host's own scaler does into the surface, and the two must come out the same to the byte, drawn
-// whole and drawn again in part.
+// SDL's software renderer stands in for the graphics card: in the sharp and the integer looks the card's way
+// repeats the dots and filters them linearly as the host's own scaler does into the surface, in the CRT look it
+// copies what the host draws; the two ways must come out the same to the byte, drawn whole and drawn again in
+// part.
 TEST_F(WindowPresenterTest, TheRendererAndTheSurfaceShowThePictureAlike) {
   const pc::Raster before = Picture();
   pc::Raster after = before;
@@ -83,30 +84,32 @@ TEST_F(WindowPresenterTest, TheRendererAndTheSurfaceShowThePictureAlike) {
     after.pixels[size_t(y) * 640 + size_t(x)] = 0xFFFFFF - after.pixels[size_t(y) * 640 + size_t(x)];
   }
   const std::vector<Box> changed = ChangedAreas(before, after);
-  for (const Size size : {Size{640, 480}, Size{1000, 700}, Size{333, 250}, Size{700, 1000}, Size{1920, 1080}}) {
-    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
-    const WindowSize windowSize;
-    const Window surfaceWindow = Open(size);
-    const Window rendererWindow = Open(size);
-    ASSERT_TRUE(surfaceWindow && rendererWindow);
-    ASSERT_NE(SDL_GetWindowSurface(surfaceWindow.get()), nullptr);
-    SurfacePresenter surface(*surfaceWindow, windowSize);
-    TexturePresenter::Renderer renderer(
-        SDL_CreateRenderer(rendererWindow.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    TexturePresenter card(std::move(renderer), windowSize);
+  for (const Look look : {Look::sharp, Look::integer, Look::crt}) {
+    for (const Size size : {Size{640, 480}, Size{1000, 700}, Size{333, 250}, Size{700, 1000}, Size{1920, 1080}}) {
+      SCOPED_TRACE(testing::Message() << "look " << int(look) << ", " << size.width << "x" << size.height);
+      const WindowSize windowSize;
+      const Window surfaceWindow = Open(size);
+      const Window rendererWindow = Open(size);
+      ASSERT_TRUE(surfaceWindow && rendererWindow);
+      ASSERT_NE(SDL_GetWindowSurface(surfaceWindow.get()), nullptr);
+      SurfacePresenter surface(*surfaceWindow, windowSize, look);
+      TexturePresenter::Renderer renderer(
+          SDL_CreateRenderer(rendererWindow.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+      ASSERT_NE(renderer, nullptr) << SDL_GetError();
+      TexturePresenter card(std::move(renderer), windowSize, look);
 
-    for (WindowPresenter* presenter : std::array<WindowPresenter*, 2>{&surface, &card}) {
-      EXPECT_TRUE(presenter->Show(before, {}, true));
+      for (WindowPresenter* presenter : std::array<WindowPresenter*, 2>{&surface, &card}) {
+        EXPECT_TRUE(presenter->Show(before, {}, true));
+      }
+      const std::vector<uint8_t> whole = Shown(*surfaceWindow);
+      EXPECT_TRUE(whole == Shown(*rendererWindow)) << "drawn whole";
+      for (WindowPresenter* presenter : std::array<WindowPresenter*, 2>{&surface, &card}) {
+        EXPECT_TRUE(presenter->Show(after, changed, false));
+      }
+      const std::vector<uint8_t> partly = Shown(*surfaceWindow);
+      EXPECT_TRUE(partly == Shown(*rendererWindow)) << "drawn again in part";
+      EXPECT_FALSE(partly == whole);
     }
-    const std::vector<uint8_t> whole = Shown(*surfaceWindow);
-    EXPECT_TRUE(whole == Shown(*rendererWindow)) << "drawn whole";
-    for (WindowPresenter* presenter : std::array<WindowPresenter*, 2>{&surface, &card}) {
-      EXPECT_TRUE(presenter->Show(after, changed, false));
-    }
-    const std::vector<uint8_t> partly = Shown(*surfaceWindow);
-    EXPECT_TRUE(partly == Shown(*rendererWindow)) << "drawn again in part";
-    EXPECT_FALSE(partly == whole);
   }
 }
 
@@ -122,8 +125,8 @@ TEST_F(WindowPresenterTest, TheSurfaceIsDrawnInTheSizeTheDisplayHasTheWindowAt) 
   const WindowSize sdlsOwn;
   WindowSize displays([](SDL_Window&) -> std::optional<Size> { return Size{640, 480}; });
   displays.Follow(*large);
-  SurfacePresenter(*plain, sdlsOwn).Show(picture, {}, true);
-  SurfacePresenter(*large, displays).Show(picture, {}, true);
+  SurfacePresenter(*plain, sdlsOwn, Look::sharp).Show(picture, {}, true);
+  SurfacePresenter(*large, displays, Look::sharp).Show(picture, {}, true);
   EXPECT_TRUE(Shown(*large, {0, 0, 640, 480}) == Shown(*plain));
   const std::vector<uint8_t> right = Shown(*large, {640, 0, 640, 1024});
   const std::vector<uint8_t> below = Shown(*large, {0, 480, 640, 544});
