@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <thread>
 #include <utility>
@@ -15,6 +16,8 @@ namespace {
 using std::chrono::steady_clock;
 
 constexpr std::string_view kScreenshotStem = "ZUBA";
+// The screenshot as the window shows it is named as the one dot for dot, with this after the number.
+constexpr std::string_view kShownSuffix = "-SHOWN";
 
 std::chrono::microseconds FrameTimeOf(int refreshRate) {
   return std::chrono::microseconds(1'000'000 / (refreshRate > 0 ? refreshRate : SdlHost::kFallbackRefreshRate));
@@ -273,14 +276,22 @@ void SdlHost::ShowFrame() {
 }
 
 void SdlHost::SaveScreenshot() {
-  pc::Raster raster;
-  display_.Render(raster);
-  const SavedPng saved = SaveNewPng(machine_.options().directory, kScreenshotStem, raster);
-  if (saved.error.empty()) {
-    session_.Tell("screenshot saved as " + saved.path.filename().string());
-  } else {
+  // A key may come after its window has gone.
+  if (!window_) return;
+  pc::Raster dots;
+  display_.Render(dots);
+  const pc::Raster shown = window_->AsShown(dots);
+  const std::array pictures{NumberedPicture{"", dots}, NumberedPicture{kShownSuffix, shown}};
+  const SavedPngs saved = SaveNewPngs(machine_.options().directory, kScreenshotStem, pictures);
+  if (!saved.error.empty()) {
     session_.Tell("the screenshot was not saved: " + saved.error);
+    return;
   }
+  const auto by = [](const pc::Raster& raster) {
+    return std::to_string(raster.width) + " by " + std::to_string(raster.height);
+  };
+  session_.Tell("screenshot saved as " + saved.paths[0].filename().string() + " (the monitor's " + by(dots) +
+                " dots) and " + saved.paths[1].filename().string() + " (as the window shows it, " + by(shown) + ")");
 }
 
 void SdlHost::ToggleFullscreen() {

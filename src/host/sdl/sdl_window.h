@@ -42,6 +42,8 @@ class SdlWindow {
   bool Show(const pc::Raster& picture, std::span<const Box> changed, bool whole) {
     return presenter_->Show(picture, changed, whole);
   }
+  // See WindowPresenter::AsShown.
+  pc::Raster AsShown(const pc::Raster& picture) const { return presenter_->AsShown(picture); }
 
  private:
   struct DestroyWindow {

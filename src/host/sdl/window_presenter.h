@@ -23,6 +23,11 @@ class WindowPresenter {
   // whole.
   virtual bool Show(const pc::Raster& picture, std::span<const Box> changed, bool whole) = 0;
 
+  // `picture` as the window shows it at its present size, without the black around it.
+  pc::Raster AsShown(const pc::Raster& picture) const {
+    return LookScaler(look_, {picture.width, picture.height}, DrawnSize(), LargestTexture()).Drawn(picture);
+  }
+
  protected:
   // The pixels that the window has to draw in, from its top left.
   virtual Size DrawnSize() const = 0;

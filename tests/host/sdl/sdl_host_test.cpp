@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_host.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -378,17 +379,28 @@ TEST_F(SdlHostTest, F11AndAltEnterSwitchFullScreenOnAndOffShowingTheWholePicture
   EXPECT_TRUE(machine->keyboard().Empty());
 }
 
-TEST_F(SdlHostTest, F12SavesTheRasterInTheGameDirectoryUnderANewName) {
+TEST_F(SdlHostTest, F12SavesTheRasterAndThePictureAsShownInTheGameDirectoryUnderANewName) {
   display.shows = true;
   RunFor(50);
+  Resize(1000, 600);
   dir.Write("ZUBA0001.PNG", "kept");
   Press(SDLK_F12);
   testing::internal::CaptureStderr();
   RunFor(50);
   const std::string told = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(told, "zuba: screenshot saved as ZUBA0002.PNG\n");
+  EXPECT_EQ(told,
+            "zuba: screenshot saved as ZUBA0002.PNG (the monitor's 640 by 200 dots) and ZUBA0002-SHOWN.PNG (as the "
+            "window shows it, 800 by 600)\n");
   EXPECT_EQ(dir.Read("ZUBA0001.PNG"), "kept");
-  EXPECT_EQ(dir.Read("ZUBA0002.PNG").substr(1, 3), "PNG");
+  const auto size = [this](const char* name) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_NE(png_image_begin_read_from_file(&image, (dir.Path() / name).c_str()), 0) << name;
+    png_image_free(&image);
+    return Size{int(image.width), int(image.height)};
+  };
+  EXPECT_EQ(size("ZUBA0002.PNG"), (Size{640, 200}));
+  EXPECT_EQ(size("ZUBA0002-SHOWN.PNG"), (Size{800, 600}));
   EXPECT_TRUE(machine->keyboard().Empty());
 }
 
