@@ -409,11 +409,12 @@ std::string HostHelp(std::string_view program, const std::filesystem::path& sett
          HelpRows() + settings +
          "With nothing shown the script is all the input there is: unless --quit-after says otherwise, the\n"
          "game is asked to end one second after the last scripted key or screenshot. Ctrl+C ends it the\n"
-         "orderly way too. In the window, Alt+Enter or F11 switches to full screen, F12 saves a screenshot in\n"
-         "the game directory, and the Pause key (or the window losing the focus) pauses the game until a key\n"
-         "(or the focus) comes back. The sound plays on the real clock only: the fast clock races through it,\n"
-         "and only --wav keeps it then. A gamepad's left stick (or d-pad) with A and B is joystick A, its right\n"
-         "stick with X and Y joystick B.\n";
+         "orderly way too. The Pause key in the window, and Tab in the window and in the terminal, pause the\n"
+         "game (so does the window losing the focus) until a key (or the focus) comes back. In the window,\n"
+         "Alt+Enter or F11 switches to full screen, and F12 saves the picture in the game directory twice: dot\n"
+         "for dot, and as the window shows it. The sound plays on the real clock only: the fast clock races\n"
+         "through it, and only --wav keeps it then. A gamepad's left stick (or d-pad) with A and B is joystick\n"
+         "A, its right stick with X and Y joystick B.\n";
 }
 
 }  // namespace host
