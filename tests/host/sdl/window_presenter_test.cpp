@@ -113,6 +113,36 @@ TEST_F(WindowPresenterTest, TheRendererAndTheSurfaceShowThePictureAlike) {
   }
 }
 
+// A window of another size is drawn anew in its new box, with nothing of the picture changed: every look's
+// scaler is made again for it.
+TEST_F(WindowPresenterTest, AWindowThatChangesItsSizeShowsThePictureAnewInIt) {
+  const pc::Raster picture = Picture();
+  for (const Look look : {Look::sharp, Look::integer, Look::crt}) {
+    SCOPED_TRACE(testing::Message() << "look " << int(look));
+    const WindowSize windowSize;
+    const Window surfaceWindow = Open({640, 480});
+    const Window rendererWindow = Open({640, 480});
+    ASSERT_TRUE(surfaceWindow && rendererWindow);
+    ASSERT_NE(SDL_GetWindowSurface(surfaceWindow.get()), nullptr);
+    SurfacePresenter surface(*surfaceWindow, windowSize, look);
+    TexturePresenter::Renderer renderer(
+        SDL_CreateRenderer(rendererWindow.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    TexturePresenter card(std::move(renderer), windowSize, look);
+    for (WindowPresenter* presenter : std::array<WindowPresenter*, 2>{&surface, &card}) {
+      EXPECT_TRUE(presenter->Show(picture, {}, true));
+    }
+    const std::vector<uint8_t> small = Shown(*surfaceWindow);
+    for (SDL_Window* window : {surfaceWindow.get(), rendererWindow.get()}) SDL_SetWindowSize(window, 1280, 960);
+    for (WindowPresenter* presenter : std::array<WindowPresenter*, 2>{&surface, &card}) {
+      EXPECT_TRUE(presenter->Show(picture, {}, false));
+    }
+    const std::vector<uint8_t> large = Shown(*surfaceWindow);
+    EXPECT_EQ(large.size(), 4 * small.size());
+    EXPECT_TRUE(large == Shown(*rendererWindow));
+  }
+}
+
 // On an X display without a window manager, SDL takes the window for as large as the screen after a switch of
 // full screen; the display's own size is the one drawn in.
 TEST_F(WindowPresenterTest, TheSurfaceIsDrawnInTheSizeTheDisplayHasTheWindowAt) {
