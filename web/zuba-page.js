@@ -308,7 +308,8 @@
       ToggleFullScreen();
     } else if (event.key === 'F12') {
       SavePicture();
-    } else if (event.key === 'Pause') {
+    } else if (event.key === 'Pause' || (event.key === 'Tab' && !event.altKey)) {
+      // Tab too, as many keyboards have no Pause key.
       page.events.push({kind: 2});
     } else if (!event.altKey) {
       page.events.push({kind: 1, key: event.key});

@@ -279,14 +279,23 @@ constexpr std::array kHostOptions{
                  return TakeFile(argument, value, "--wav=FILE", options.wav);
                }},
     HostOption{"--scale", "N",
-               "the window's size at the start: N times 640 by 480, and no larger than the screen holds "
-               "(default: the largest that leaves some of the screen free)",
+               "the window's size at the start: N times 640 by 480, where the screen holds it (default: the "
+               "largest 4:3 in four fifths of the screen)",
                [](std::string_view argument, std::string_view value, Options& options) -> std::string {
                  const auto scale = ParseNumber<int>(value);
                  if (!scale || *scale < 1 || *scale > kLargestScale) {
                    return Refuse(argument, "the scale is 1 to " + std::to_string(kLargestScale));
                  }
                  options.scale = *scale;
+                 return {};
+               }},
+    HostOption{"--look", "sharp|integer|crt",
+               "how the window shows the picture: sharp at 4:3 (the default), integer in blocks of whole pixels "
+               "with black borders, or crt with the scan lines of the machine's monitor",
+               [](std::string_view argument, std::string_view value, Options& options) -> std::string {
+                 const auto look = LookNamed(value);
+                 if (!look) return Refuse(argument, "the look is sharp, integer or crt");
+                 options.look = *look;
                  return {};
                }},
     HostOption{"--fullscreen", "", "the window starts in full screen",
@@ -448,11 +457,12 @@ std::string HostHelp(std::string_view program, const std::filesystem::path& sett
          "game directory that take the place of installed ones.\n"
          "With nothing shown the script is all the input there is: unless --quit-after says otherwise, the\n"
          "game is asked to end one second after the last scripted key or screenshot. Ctrl+C ends it the\n"
-         "orderly way too. In the window, Alt+Enter or F11 switches to full screen, F12 saves a screenshot in\n"
-         "the game directory, and the Pause key (or the window losing the focus) pauses the game until a key\n"
-         "(or the focus) comes back. The sound plays on the real clock only: the fast clock races through it,\n"
-         "and only --wav keeps it then. A gamepad's left stick (or d-pad) with A and B is joystick A, its right\n"
-         "stick with X and Y joystick B.\n";
+         "orderly way too. The Pause key in the window, and Tab in the window and in the terminal, pause the\n"
+         "game (so does the window losing the focus) until a key (or the focus) comes back. In the window,\n"
+         "Alt+Enter or F11 switches to full screen, and F12 saves the picture in the game directory twice: dot\n"
+         "for dot, and as the window shows it. The sound plays on the real clock only: the fast clock races\n"
+         "through it, and only --wav keeps it then. A gamepad's left stick (or d-pad) with A and B is joystick\n"
+         "A, its right stick with X and Y joystick B.\n";
 }
 
 }  // namespace host

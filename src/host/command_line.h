@@ -10,6 +10,7 @@
 
 #include "host/color_mode.h"
 #include "host/key_script.h"
+#include "host/look.h"
 #include "host/user_text.h"
 #include "host/volume.h"
 #include "pc/clock.h"
@@ -60,7 +61,8 @@ struct Options {
   std::optional<uint64_t> quitAtUs;  // by --quit-after, or by the script's QUIT: the earlier
   std::vector<Screenshot> screenshots;  // in the order given
   std::filesystem::path trace;          // empty: no trace
-  std::optional<int> scale;             // the window's size in 640 by 480s; unset: the largest the screen holds
+  std::optional<int> scale;             // the window's size in 640 by 480s; unset: four fifths of the screen
+  Look look = Look::sharp;              // how the window shows the picture
   bool fullscreen = false;              // the window starts in full screen
   bool pauseOnFocusLoss = true;         // the window pauses the game while it does not have the focus
   bool help = false;

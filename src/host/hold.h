@@ -11,11 +11,11 @@
 
 namespace host {
 
-// The machine held by a host that shows the picture (the window, the web page): its clock stands still and its
-// sound fades out while the host shows a note of its own over the picture, "PAUSED" for a pause, or for the
-// program's end that its last words are still there to read. A key pressed anew in the window or typed in the
-// terminal, the focus coming back to a pause, closing the window or a quit signal ends the hold; the clock then
-// carries on from where it stood. The key that ends a hold is not the game's.
+// The machine held by a host that shows the picture (the window, the terminal, the web page): its clock stands
+// still and its sound fades out while the host shows a note of its own over the picture, "PAUSED" for a pause,
+// or for the program's end that its last words are still there to read. A key pressed anew in the window or
+// typed in the terminal, the focus coming back to a pause, closing the window or a quit signal ends the hold;
+// the clock then carries on from where it stood. The key that ends a hold is not the game's.
 class Hold {
  public:
   enum class Why { pause, end };

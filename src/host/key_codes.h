@@ -28,6 +28,10 @@ inline constexpr uint16_t kPageUp = Extended(0x49);
 inline constexpr uint16_t kPageDown = Extended(0x51);
 inline constexpr uint16_t kInsert = Extended(0x52);
 inline constexpr uint16_t kDelete = Extended(0x53);
+// The key that pauses the game besides the Pause key, which many keyboards lack and no terminal sends: every
+// keyboard has TAB and every terminal sends it, and the game never reads it (the initials take letters, digits
+// and the space bar). The hosts keep it for themselves; a script's TAB is the game's all the same.
+inline constexpr uint16_t kPauseKey = kTab;
 // F1 to F10 have consecutive scan codes; F11 and F12 came later, with the enhanced keyboard.
 constexpr uint16_t Function(int number) {
   return number <= 10 ? Extended(uint8_t(0x3A + number)) : Extended(uint8_t(0x85 + number - 11));

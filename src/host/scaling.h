@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,15 +36,77 @@ Multiple SharpMultiple(int rasterWidth, int rasterHeight, const Box& box, int la
 // The limit of a renderer that names none; the window's own surface is drawn as it would draw.
 inline constexpr int kLargestTexture = 8192;
 
-// A window size to start with on a desktop of `width` by `height`: `scale` times 640 by 480, but no more than
-// the desktop holds; without a scale the largest multiple that leaves some of the desktop free. 640 by 480 at
-// least, and the scale asked for on a desktop of no known size.
+// The size of a window, or of a desktop.
 struct Size {
   int width = 0;
   int height = 0;
   bool operator==(const Size&) const = default;
 };
-Size StartingWindowSize(int desktopWidth, int desktopHeight, std::optional<int> scale = std::nullopt);
+
+// No window is smaller.
+inline constexpr Size kSmallestWindow{320, 240};
+
+// The window's size at the start on a desktop of `desktopWidth` by `desktopHeight` (0 by 0 where it is not
+// known): `scale` times 640 by 480 where the desktop holds that, else the largest 4:3 that fits four fifths of
+// the desktop (at least kSmallestWindow), which leaves room for the window's frame and the desktop's own bars.
+// A scale that the desktop does not hold is refused in a line for the user; on a desktop of no known size it is
+// taken, and 640 by 480 without one.
+struct StartingWindow {
+  Size size;
+  std::string refusal;  // empty unless the scale asked for was refused
+  bool operator==(const StartingWindow&) const = default;
+};
+StartingWindow StartingWindowOn(int desktopWidth, int desktopHeight, std::optional<int> scale = std::nullopt);
+
+// Where the integer look puts a raster in a window of `window`: each dot a block of whole pixels, `multiple`
+// across and down, in the middle of the window with black borders round it. Of the blocks that fit, those that
+// keep the picture within a quarter of 4:3 in shape, the tallest (the nearest to 4:3 of those as tall); where
+// none does, the nearest to 4:3. Nothing where not even a pixel a dot fits.
+struct IntegerFit {
+  Box box;
+  Multiple multiple;
+  bool operator==(const IntegerFit&) const = default;
+};
+std::optional<IntegerFit> IntegerBox(int rasterWidth, int rasterHeight, Size window);
+
+// One axis of the sharp scaling: for each pixel of the box along it, the two repeated dots it is filtered from
+// and the weight of the second, as SDL's software scaler does it (in the fixed point of its own).
+class SharpAxis {
+ public:
+  struct Tap {
+    int first = 0;
+    int second = 0;
+    int weight = 0;  // in 128ths
+    bool operator==(const Tap&) const = default;
+  };
+  static constexpr int kWholeWeight = 128;
+
+  SharpAxis() = default;
+  // `dots` of the raster repeated `times` each, then filtered into `pixels`.
+  SharpAxis(int dots, int times, int pixels);
+
+  int size() const { return int(taps_.size()); }
+  const Tap& operator[](int pixel) const { return taps_[size_t(pixel)]; }
+  // The same tap with a second dot that it takes nothing from, or that is the first again, made the first alone.
+  static Tap Plain(const Tap& tap);
+  // The range of pixels [first, end) that take anything from dots `first` to `last`.
+  std::pair<int, int> Reaching(int first, int last) const;
+
+ private:
+  std::vector<Tap> taps_;
+};
+
+// The pixels of a box (from its top left) that show something of `area` of a raster, from the range of pixels
+// along each axis that takes anything from a range of its dots (`Reaching(first, last)`); none when the area is
+// empty.
+template <typename Across, typename Down>
+Box Reached(const Across& across, const Down& down, const Box& area) {
+  if (area.width <= 0 || area.height <= 0) return {};
+  const auto [left, right] = across.Reaching(area.x, area.x + area.width - 1);
+  const auto [top, bottom] = down.Reaching(area.y, area.y + area.height - 1);
+  if (left >= right || top >= bottom) return {};
+  return {left, top, right - left, bottom - top};
+}
 
 // Draws a raster into its box as SDL's software renderer shows it after the two steps above (the dots repeated
 // to the sharp multiple, then linear filtering into the box, in the fixed point of SDL's own scaler), but a
@@ -56,28 +119,14 @@ class SharpScaler {
 
   // The pixels of the box (from its top left) that show something of `area` of the raster; none when the area
   // is empty.
-  Box Reach(const Box& area) const;
+  Box Reach(const Box& area) const { return Reached(across_, down_, area); }
   // `part` of the box (from its top left, inside it) drawn from `raster` into `out` (0xRRGGBB, row after row,
   // `part.width` pixels a row).
   void Draw(const pc::Raster& raster, const Box& part, std::span<uint32_t> out) const;
 
  private:
-  // One pixel of the box along one axis: the two raster dots that it is filtered from and the weight of the
-  // second of them, in 128ths.
-  struct Tap {
-    int first = 0;
-    int second = 0;
-    int weight = 0;
-    bool operator==(const Tap&) const = default;
-  };
-  static std::vector<Tap> Taps(int dots, int times, int pixels);
-  // The same tap with a second dot that it takes nothing from, or that is the first again, made the first alone.
-  static Tap Plain(const Tap& tap);
-  // The range of taps that take anything from dots `first` to `last`.
-  static std::pair<int, int> Reaching(const std::vector<Tap>& taps, int first, int last);
-
-  std::vector<Tap> across_;
-  std::vector<Tap> down_;
+  SharpAxis across_;
+  SharpAxis down_;
 };
 
 }  // namespace host

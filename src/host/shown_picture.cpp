@@ -56,7 +56,9 @@ void ShownPicture::Note(std::string_view note, int row) {
   const int rowLines = shown_.height / kNoteRows;
   const int fontHeight = rowLines >= 16 ? 16 : rowLines >= 14 ? 14 : 8;
   const int width = std::min(int(note.size()) * 8, int(shown_.width));
-  const int top = std::min(row * rowLines, std::max(0, shown_.height - fontHeight));
+  // In the middle of its row, where the font is less tall than the row.
+  const int top =
+      std::min(row * rowLines + std::max(0, rowLines - fontHeight) / 2, std::max(0, shown_.height - fontHeight));
   const Box area{(shown_.width - width) / 2, top, width, std::min(fontHeight, int(shown_.height))};
   for (int y = 0; y < area.height; ++y) {
     uint32_t* line = &shown_.pixels[size_t(area.y + y) * shown_.width + size_t(area.x)];

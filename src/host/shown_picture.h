@@ -28,9 +28,9 @@ class ShownPicture {
   void LookAgain() { shownChanges_.reset(); }
 
   // The host's own note over the picture, never in display memory: `note` across the middle of the picture on
-  // `row` of the text screen's rows (kNoteRows of them), in dark characters of the ROM's font on light grey,
-  // as tall as the text screen's rows would be in a raster of its size; cut at the raster's edges. It stays
-  // until the display is looked at again (LookAgain).
+  // `row` of the text screen's rows (kNoteRows of them, the middle one 12), in the middle of the row, in dark
+  // characters of the ROM's font on light grey, as tall as the text screen's rows would be in a raster of its
+  // size; cut at the raster's edges. It stays until the display is looked at again (LookAgain).
   void Note(std::string_view note, int row);
   static constexpr int kNoteRows = 25;
 

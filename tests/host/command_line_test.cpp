@@ -40,6 +40,7 @@ TEST(CommandLine, DefaultsLeaveTheChoicesToTheHostAndTheEdition) {
   EXPECT_FALSE(parsed.options.quitAtUs.has_value());
   EXPECT_EQ(parsed.options.heapSize, 26624u);
   EXPECT_FALSE(parsed.options.scale.has_value());
+  EXPECT_EQ(parsed.options.look, Look::sharp);
   EXPECT_FALSE(parsed.options.fullscreen);
   EXPECT_TRUE(parsed.options.pauseOnFocusLoss);
   EXPECT_TRUE(parsed.options.switches.empty());
@@ -109,6 +110,8 @@ TEST(CommandLine, OptionsThatAreNotRightGiveOneLineNamingTheOption) {
            {"--scale=17", "--scale=17: the scale is 1 to 16"},
            {"--scale=2x", "--scale=2x: the scale"},
            {"--scale=+2", "--scale=+2: the scale"},
+           {"--look", "--look: needs a value"},
+           {"--look=blurry", "--look=blurry: the look is sharp, integer or crt"},
            {"--fullscreen=yes", "--fullscreen=yes: takes no value"},
            {"--no-pause-on-focus-loss=1", "--no-pause-on-focus-loss=1: takes no value"},
            {"--keys=@ ENTER", "--keys: '@' is not a time"},
@@ -261,6 +264,9 @@ TEST(CommandLine, EachOptionSetsItsOwnChoice) {
            {"--heap=0", [](const Options& o) { return o.heapSize == 0u; }},
            {"--scale=1", [](const Options& o) { return o.scale == 1 && !o.fullscreen; }},
            {"--scale=16", [](const Options& o) { return o.scale == 16; }},
+           {"--look=sharp", [](const Options& o) { return o.look == Look::sharp && !o.scale; }},
+           {"--look=integer", [](const Options& o) { return o.look == Look::integer; }},
+           {"--look=crt", [](const Options& o) { return o.look == Look::crt; }},
            {"--fullscreen", [](const Options& o) { return o.fullscreen && !o.scale && o.pauseOnFocusLoss; }},
            {"--no-pause-on-focus-loss", [](const Options& o) { return !o.pauseOnFocusLoss && !o.fullscreen; }},
            {"--help", [](const Options& o) { return o.help && !o.version; }},

@@ -4,24 +4,14 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
 #include "support/scratch_dir.h"
+#include "support/typed_keys.h"
 
 namespace host {
 namespace {
-
-// The terminal's keys, as the test types them.
-class TypedKeys : public KeySource {
- public:
-  void Poll() override {}
-  std::vector<uint16_t> Read() override { return std::exchange(typed, {}); }
-  void Wait(std::chrono::microseconds) override {}
-
-  std::vector<uint16_t> typed;
-};
 
 // A hold on a machine of its own, in a window that the test plays: it keeps the notes shown and counts the looks
 // at the window's events, and does at each look what the test says.
@@ -37,7 +27,7 @@ struct HeldMachine {
                        .adapter = {}}};
   Options options;
   Session session{machine, options, "zuba"};
-  TypedKeys terminal;
+  test::TypedKeys terminal;
   Hold hold{session, nullptr, &terminal};
 
   std::vector<std::string> notes;

@@ -114,6 +114,25 @@ TEST(ShownPicture, ANoteOverThePictureStaysUntilTheDisplayIsLookedAtAgain) {
   EXPECT_EQ(picture.shown().pixels, display.picture.pixels);
 }
 
+// Over the 200 lines of the CGA and the Tandy, the 300 of the EGA's careful set-up, the 350 of its own and the
+// 400 of the VGA, and over the VGA's text screen of 720 dots.
+TEST(ShownPicture, TheNoteOfAPauseIsInTheMiddleOfThePicture) {
+  for (const auto& [width, height] : {std::pair{640, 200}, std::pair{640, 300}, std::pair{640, 350},
+                                      std::pair{640, 400}, std::pair{720, 400}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    PictureDisplay display;
+    display.Resize(width, height);
+    ShownPicture picture(display);
+    picture.Take();
+    picture.Drawn();
+    picture.Note(" PAUSED ", 12);
+    ASSERT_EQ(picture.changed().size(), 1u);
+    const Box note = picture.changed()[0];
+    EXPECT_EQ(2 * note.x + note.width, width);
+    EXPECT_EQ(2 * note.y + note.height, height);
+  }
+}
+
 TEST(ShownPicture, ANoteIsCutAtTheEdgesOfAPictureTooSmallForIt) {
   struct Case {
     int width;

@@ -19,6 +19,7 @@ NAMED_KEYS = {
     'ENTER': ('Enter', 'Enter', 13, '\r'),
     'LEFT': ('ArrowLeft', 'ArrowLeft', 37, None),
     'RIGHT': ('ArrowRight', 'ArrowRight', 39, None),
+    'TAB': ('Tab', 'Tab', 9, None),
 }
 
 # How long a command may take before the browser counts as stuck.

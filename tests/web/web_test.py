@@ -451,6 +451,24 @@ class KeysTest(WebTestCase):
                     key, start, len(page.trace()) - before))
                 page.browser.release(key)
 
+    def test_tab_pauses_the_game_with_a_note_until_the_next_key(self):
+        def paused():
+            # The note's light grey over the middle of the VGA's 640 by 400 dots: from (288, 192), 64 by 16.
+            width, _, dots = page.screenshot()
+            at = 3 * (200 * width + 289)
+            return dots[at:at + 3] == bytes([0xAA, 0xAA, 0xAA])
+
+        with self.page() as page:
+            page.open(Run(choices=(('clock', 'real'), ('keys', '@500 ENTER')), trace=True))
+            self.wait_until(page.trace, 'game started')
+            page.browser.press('TAB')
+            page.browser.release('TAB')
+            self.wait_until(paused, 'note of the pause')
+            steps = len(page.trace())
+            page.browser.press('x')
+            page.browser.release('x')
+            self.wait_until(lambda: not paused() and len(page.trace()) > steps, 'game going on after the pause')
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])

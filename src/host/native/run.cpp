@@ -69,7 +69,8 @@ std::unique_ptr<Host> MakeHost(Video video, Session& session, SoundOutput& sound
           session, machine.display(),
           TerminalSetup{.colors = options.colors.value_or(DetectColorMode(environment("COLORTERM"), term)),
                         .askForSynchronizedOutput = term != "linux" && term != "dumb",
-                        .pad = pad});
+                        .pad = pad,
+                        .sound = &sound});
     }
     case Video::none:
     case Video::automatic:

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -77,38 +78,66 @@ std::string WritePng(const std::filesystem::path& path, const pc::Raster& raster
   return error;
 }
 
-SavedPng SaveNewPng(const std::filesystem::path& directory, std::string_view stem, const pc::Raster& raster) {
+SavedPngs SaveNewPngs(const std::filesystem::path& directory, std::string_view stem,
+                      std::span<const NumberedPicture> pictures) {
   // DOS sees names without regard to letter case: zuba0001.png is taken for ZUBA0001.PNG too.
   std::set<std::string> taken;
   std::error_code listing;
   for (const auto& entry : std::filesystem::directory_iterator(directory, listing)) {
     taken.insert(Upper(entry.path().filename().string()));
   }
-  for (int number = 1; number <= kMostNumbered; ++number) {
-    const std::string name = Upper(std::string(stem)) + Digits(number) + ".PNG";
-    if (taken.contains(name)) continue;
-    const std::filesystem::path path = directory / name;
-    // O_EXCL takes the name only if nobody has it, so a file that appears meanwhile is never overwritten.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return {{}, std::strerror(errno)};
-    FileHandle file(::fdopen(fd, "wb"));
-    if (!file) {
-      ::close(fd);
-      return {{}, std::strerror(errno)};
-    }
-    std::string error = Encode(file.get(), raster);
-    error = Finish(std::move(file), std::move(error));
-    if (!error.empty()) {
+  const auto name = [&stem](int number, std::string_view suffix) {
+    return Upper(std::string(stem) + Digits(number) + std::string(suffix)) + ".PNG";
+  };
+  const auto removeAll = [](const std::vector<std::filesystem::path>& paths) {
+    for (const std::filesystem::path& path : paths) {
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
-      return {{}, error};
     }
-    return {path, {}};
+  };
+  for (int number = 1; number <= kMostNumbered; ++number) {
+    if (std::any_of(pictures.begin(), pictures.end(),
+                    [&](const NumberedPicture& picture) { return taken.contains(name(number, picture.suffix)); })) {
+      continue;
+    }
+    std::vector<std::filesystem::path> paths;
+    std::vector<FileHandle> files;
+    int error = 0;
+    for (const NumberedPicture& picture : pictures) {
+      const std::filesystem::path path = directory / name(number, picture.suffix);
+      // O_EXCL takes the name only if nobody has it, so a file that appears meanwhile is never overwritten.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0) {
+        error = errno;
+        break;
+      }
+      paths.push_back(path);
+      files.emplace_back(::fdopen(fd, "wb"));
+      if (!files.back()) {
+        error = errno;
+        ::close(fd);
+        break;
+      }
+    }
+    if (error != 0) {
+      files.clear();
+      removeAll(paths);
+      if (error == EEXIST) continue;
+      return {{}, std::strerror(error)};
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+      std::string why = Encode(files[i].get(), pictures[i].raster);
+      why = Finish(std::move(files[i]), std::move(why));
+      if (!why.empty()) {
+        files.clear();
+        removeAll(paths);
+        return {{}, why};
+      }
+    }
+    return {paths, {}};
   }
-  return {{},
-          "every name from " + std::string(stem) + Digits(1) + ".PNG to " + std::string(stem) + Digits(kMostNumbered) +
-              ".PNG is taken"};
+  return {{}, "every name from " + name(1, pictures.empty() ? "" : pictures.front().suffix) + " to " +
+                  name(kMostNumbered, pictures.empty() ? "" : pictures.front().suffix) + " is taken"};
 }
 
 }  // namespace host

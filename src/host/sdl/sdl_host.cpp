@@ -1,11 +1,13 @@
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "host/key_codes.h"
 #include "host/png/png_writer.h"
 
 namespace host {
@@ -14,6 +16,8 @@ namespace {
 using std::chrono::steady_clock;
 
 constexpr std::string_view kScreenshotStem = "ZUBA";
+// The screenshot as the window shows it is named as the one dot for dot, with this after the number.
+constexpr std::string_view kShownSuffix = "-SHOWN";
 
 std::chrono::microseconds FrameTimeOf(int refreshRate) {
   return std::chrono::microseconds(1'000'000 / (refreshRate > 0 ? refreshRate : SdlHost::kFallbackRefreshRate));
@@ -36,11 +40,10 @@ SdlHost::SdlHost(Session& session, pc::Display& display, SdlLibrary&, SdlGamepad
       picture_(display) {
   if (pad_ != nullptr) session_.FromPad(pad_->Sticks());
   SDL_DisplayMode desktop{};
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    windowSize_ = StartingWindowSize(desktop.w, desktop.h, session.options().scale);
-  } else {
-    windowSize_ = StartingWindowSize(0, 0, session.options().scale);
-  }
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop = {};
+  const StartingWindow starting = StartingWindowOn(desktop.w, desktop.h, session.options().scale);
+  if (!starting.refusal.empty()) session_.Tell(starting.refusal);
+  windowSize_ = starting.size;
 }
 
 SdlHost::~SdlHost() { CloseWindow(); }
@@ -216,7 +219,14 @@ bool SdlHost::TakeInput() {
 bool SdlHost::TakeOtherKeys() {
   if (otherKeys_ == nullptr) return false;
   const std::vector<uint16_t> keys = otherKeys_->Read();
-  for (const uint16_t key : keys) session_.Type(key);
+  for (const uint16_t key : keys) {
+    // The terminal's pause key pauses the game in the window as the window's own does, and is never the game's.
+    if (key == keys::kPauseKey) {
+      HoldFor(Hold::Why::pause);
+    } else {
+      session_.Type(key);
+    }
+  }
   return !keys.empty();
 }
 
@@ -229,7 +239,7 @@ void SdlHost::WaitForOtherKeys(std::chrono::microseconds duration) {
 }
 
 void SdlHost::OpenWindow() {
-  window_.emplace(session_.program(), windowSize_, fullscreen_);
+  window_.emplace(session_.program(), windowSize_, fullscreen_, session_.options().look);
   if (!window_->Opened()) {
     session_.Tell(window_->Error());
     window_.reset();
@@ -266,14 +276,22 @@ void SdlHost::ShowFrame() {
 }
 
 void SdlHost::SaveScreenshot() {
-  pc::Raster raster;
-  display_.Render(raster);
-  const SavedPng saved = SaveNewPng(machine_.options().directory, kScreenshotStem, raster);
-  if (saved.error.empty()) {
-    session_.Tell("screenshot saved as " + saved.path.filename().string());
-  } else {
+  // A key may come after its window has gone.
+  if (!window_) return;
+  pc::Raster dots;
+  display_.Render(dots);
+  const pc::Raster shown = window_->AsShown(dots);
+  const std::array pictures{NumberedPicture{"", dots}, NumberedPicture{kShownSuffix, shown}};
+  const SavedPngs saved = SaveNewPngs(machine_.options().directory, kScreenshotStem, pictures);
+  if (!saved.error.empty()) {
     session_.Tell("the screenshot was not saved: " + saved.error);
+    return;
   }
+  const auto by = [](const pc::Raster& raster) {
+    return std::to_string(raster.width) + " by " + std::to_string(raster.height);
+  };
+  session_.Tell("screenshot saved as " + saved.paths[0].filename().string() + " (the monitor's " + by(dots) +
+                " dots) and " + saved.paths[1].filename().string() + " (as the window shows it, " + by(shown) + ")");
 }
 
 void SdlHost::ToggleFullscreen() {

@@ -32,11 +32,12 @@ namespace host {
 // window go to the game, but for the window's own (WindowKeyOf). The gamepad, when there is one, is the joystick
 // with or without a window.
 //
-// The Pause key, and the window losing the focus (unless the options say otherwise), pause the game: the host
-// holds the machine, whose clock stands still, the sound fades out, and a small "PAUSED" shows over the
-// picture, drawn by the host and never in display memory. A key (not the window's own: full screen and the
-// screenshot work as ever), the focus coming back, closing the window or a quit signal ends the pause; the
-// key that ends it is not the game's. SDL's video must have started.
+// The Pause key and TAB (in the window, or in the terminal beside it), and the window losing the focus (unless
+// the options say otherwise), pause the game: the host holds the machine, whose clock stands still, the sound
+// fades out, and a small "PAUSED" shows over the middle of the picture, drawn by the host and never in display
+// memory. A key (not the window's own: full screen and the screenshot work as ever), the focus coming back,
+// closing the window or a quit signal ends the pause; the key that ends it is not the game's. SDL's video must
+// have started.
 class SdlHost final : public Host {
  public:
   // `sound`, when there is one, is where the machine's sound goes while the program runs.

@@ -12,16 +12,15 @@ struct KeyMapping {
   uint16_t dos;
 };
 
-constexpr std::array<KeyMapping, 25> KEYS{{
+constexpr std::array<KeyMapping, 24> KEYS{{
     {SDLK_RETURN, keys::kEnter},        {SDLK_KP_ENTER, keys::kEnter}, {SDLK_ESCAPE, keys::kEscape},
-    {SDLK_BACKSPACE, keys::kBackspace}, {SDLK_TAB, keys::kTab},        {SDLK_UP, keys::kUp},
-    {SDLK_DOWN, keys::kDown},           {SDLK_LEFT, keys::kLeft},      {SDLK_RIGHT, keys::kRight},
-    {SDLK_HOME, keys::kHome},           {SDLK_END, keys::kEnd},        {SDLK_PAGEUP, keys::kPageUp},
-    {SDLK_PAGEDOWN, keys::kPageDown},   {SDLK_INSERT, keys::kInsert},  {SDLK_DELETE, keys::kDelete},
-    {SDLK_F1, keys::Function(1)},       {SDLK_F2, keys::Function(2)},  {SDLK_F3, keys::Function(3)},
-    {SDLK_F4, keys::Function(4)},       {SDLK_F5, keys::Function(5)},  {SDLK_F6, keys::Function(6)},
-    {SDLK_F7, keys::Function(7)},       {SDLK_F8, keys::Function(8)},  {SDLK_F9, keys::Function(9)},
-    {SDLK_F10, keys::Function(10)},
+    {SDLK_BACKSPACE, keys::kBackspace}, {SDLK_UP, keys::kUp},          {SDLK_DOWN, keys::kDown},
+    {SDLK_LEFT, keys::kLeft},           {SDLK_RIGHT, keys::kRight},    {SDLK_HOME, keys::kHome},
+    {SDLK_END, keys::kEnd},             {SDLK_PAGEUP, keys::kPageUp},  {SDLK_PAGEDOWN, keys::kPageDown},
+    {SDLK_INSERT, keys::kInsert},       {SDLK_DELETE, keys::kDelete},  {SDLK_F1, keys::Function(1)},
+    {SDLK_F2, keys::Function(2)},       {SDLK_F3, keys::Function(3)},  {SDLK_F4, keys::Function(4)},
+    {SDLK_F5, keys::Function(5)},       {SDLK_F6, keys::Function(6)},  {SDLK_F7, keys::Function(7)},
+    {SDLK_F8, keys::Function(8)},       {SDLK_F9, keys::Function(9)},  {SDLK_F10, keys::Function(10)},
 }};
 
 // The keypad's digits and point without Num Lock, as the PC keyboard has them.
@@ -45,7 +44,8 @@ WindowKey WindowKeyOf(SDL_Keycode key, uint16_t modifiers) {
     return WindowKey::fullscreen;
   }
   if (key == SDLK_F12) return WindowKey::screenshot;
-  if (key == SDLK_PAUSE) return WindowKey::pause;
+  // Alt+Tab is the desktop's, where it gets here at all.
+  if (key == SDLK_PAUSE || (key == SDLK_TAB && (modifiers & KMOD_ALT) == 0)) return WindowKey::pause;
   return WindowKey::none;
 }
 

@@ -7,7 +7,7 @@
 
 namespace host {
 
-SdlWindow::SdlWindow(const std::string& title, Size size, bool fullscreen) {
+SdlWindow::SdlWindow(const std::string& title, Size size, bool fullscreen, Look look) {
   const uint32_t flags =
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_.reset(
@@ -18,7 +18,7 @@ SdlWindow::SdlWindow(const std::string& title, Size size, bool fullscreen) {
   }
   SDL_SetWindowMinimumSize(window_.get(), kSmallestWindow.width, kSmallestWindow.height);
   if (TexturePresenter::Renderer renderer = TexturePresenter::OnTheCard(*window_)) {
-    presenter_ = std::make_unique<TexturePresenter>(std::move(renderer), size_);
+    presenter_ = std::make_unique<TexturePresenter>(std::move(renderer), size_, look);
   } else {
     // The surface from the display's own shared memory, not from a texture of a renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -27,7 +27,7 @@ SdlWindow::SdlWindow(const std::string& title, Size size, bool fullscreen) {
       window_.reset();
       return;
     }
-    presenter_ = std::make_unique<SurfacePresenter>(*window_, size_);
+    presenter_ = std::make_unique<SurfacePresenter>(*window_, size_, look);
   }
   SDL_StartTextInput();
   size_.Follow(*window_);

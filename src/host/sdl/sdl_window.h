@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "host/look.h"
 #include "host/scaling.h"
 #include "host/sdl/window_presenter.h"
 #include "host/sdl/window_size.h"
@@ -13,14 +14,14 @@
 
 namespace host {
 
-// The window that shows the picture, resizable and never smaller than kSmallestWindow, with text input for the
-// keys that type, and the way the picture goes into it, chosen as it opens: a renderer on the graphics card where
-// there is one to draw with, else the window's own surface. SDL's video must have started.
+// The window that shows the picture in a look, resizable and never smaller than kSmallestWindow, with text input
+// for the keys that type, and the way the picture goes into it, chosen as it opens: a renderer on the graphics
+// card where there is one to draw with, else the window's own surface. SDL's video must have started.
 class SdlWindow {
  public:
-  // Opens a window named `title` of `size` in screen coordinates, in full screen or not. Error() tells why when
-  // it does not open.
-  SdlWindow(const std::string& title, Size size, bool fullscreen);
+  // Opens a window named `title` of `size` in screen coordinates, in full screen or not, that shows the picture
+  // in `look`. Error() tells why when it does not open.
+  SdlWindow(const std::string& title, Size size, bool fullscreen, Look look);
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -41,8 +42,8 @@ class SdlWindow {
   bool Show(const pc::Raster& picture, std::span<const Box> changed, bool whole) {
     return presenter_->Show(picture, changed, whole);
   }
-
-  static constexpr Size kSmallestWindow{320, 240};
+  // See WindowPresenter::AsShown.
+  pc::Raster AsShown(const pc::Raster& picture) const { return presenter_->AsShown(picture); }
 
  private:
   struct DestroyWindow {

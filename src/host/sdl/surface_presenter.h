@@ -13,15 +13,19 @@
 namespace host {
 
 // The picture without a renderer, into the window's own surface, which is the display's shared memory: the
-// host scales only the changed areas of the picture into the 4:3 box and sends just those to the display. A
+// host draws only the changed areas of the picture into the look's box and sends just those to the display. A
 // renderer without a graphics card (OpenGL drawn by the processor, or SDL's software renderer) would scale every
 // frame whole, at many times the cost.
 class SurfacePresenter final : public WindowPresenter {
  public:
-  // For `window` of `size`, which has a surface (SDL_GetWindowSurface).
-  SurfacePresenter(SDL_Window& window, const WindowSize& size) : window_(window), size_(size) {}
+  // For `window` of `size`, which has a surface (SDL_GetWindowSurface), in `look`.
+  SurfacePresenter(SDL_Window& window, const WindowSize& size, Look look)
+      : WindowPresenter(look), window_(window), size_(size) {}
 
   bool Show(const pc::Raster& picture, std::span<const Box> changed, bool whole) override;
+
+ protected:
+  Size DrawnSize() const override;
 
  private:
   // `part` of the box, from its top left, drawn from `picture` into `surface`, and sent.
@@ -29,9 +33,6 @@ class SurfacePresenter final : public WindowPresenter {
 
   SDL_Window& window_;
   const WindowSize& size_;
-  SharpScaler scaler_;  // for the window's present box and picture size
-  Box box_;
-  Size pictureSize_;
   std::vector<uint32_t> scaled_;  // a part of the box on its way to the surface
   std::vector<SDL_Rect> sent_;
   pc::Raster black_;  // a raster of nothing but black, the size of the picture

@@ -6,6 +6,11 @@
 #include "host/sdl/graphics_card.h"
 
 namespace host {
+namespace {
+
+Box Everything(const pc::Raster& picture) { return {0, 0, picture.width, picture.height}; }
+
+}  // namespace
 
 TexturePresenter::Renderer TexturePresenter::OnTheCard(SDL_Window& window) {
   if (!DrawOnTheCard(GraphicsSignsOf(window))) return nullptr;
@@ -17,8 +22,8 @@ TexturePresenter::Renderer TexturePresenter::OnTheCard(SDL_Window& window) {
   return renderer;
 }
 
-TexturePresenter::TexturePresenter(Renderer renderer, const WindowSize& size)
-    : size_(size), renderer_(std::move(renderer)) {
+TexturePresenter::TexturePresenter(Renderer renderer, const WindowSize& size, Look look)
+    : WindowPresenter(look), size_(size), renderer_(std::move(renderer)) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_.get(), &info);
   renderTargets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -27,10 +32,23 @@ TexturePresenter::TexturePresenter(Renderer renderer, const WindowSize& size)
   if (largestTexture_ <= 0) largestTexture_ = kLargestTexture;
 }
 
+Size TexturePresenter::DrawnSize() const {
+  Size output;
+  SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
+  return size_.Drawn(output);
+}
+
 // Every present draws the whole window from the textures: a picture to be drawn whole needs nothing more.
 bool TexturePresenter::Show(const pc::Raster& picture, std::span<const Box> changed, bool) {
+  const bool rescaled = Rescale(picture, DrawnSize());
+  if (!(look_ == Look::crt ? FillDrawn(picture, changed, rescaled) : FillFrame(picture, changed))) return false;
+  Present();
+  return true;
+}
+
+bool TexturePresenter::FillFrame(const pc::Raster& picture, std::span<const Box> changed) {
   const Size size{picture.width, picture.height};
-  const Box everything{0, 0, size.width, size.height};
+  const Box everything = Everything(picture);
   if (!frame_ || !(frameSize_ == size)) {
     frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width,
                                    size.height));
@@ -47,23 +65,41 @@ bool TexturePresenter::Show(const pc::Raster& picture, std::span<const Box> chan
     const auto first = size_t(area.y) * picture.width + size_t(area.x);
     SDL_UpdateTexture(frame_.get(), &rect, &picture.pixels[first], picture.width * int(sizeof(uint32_t)));
   }
-  Present();
+  return true;
+}
+
+bool TexturePresenter::FillDrawn(const pc::Raster& picture, std::span<const Box> changed, bool rescaled) {
+  const Box& box = scaler_.box();
+  const Box everything = Everything(picture);
+  if (!drawn_ || rescaled) {
+    drawn_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   std::max(box.width, 1), std::max(box.height, 1)));
+    if (!drawn_) return false;
+    changed = std::span(&everything, 1);
+  }
+  for (const Box& area : changed) {
+    const Box part = scaler_.Reach(area);
+    if (part.width <= 0 || part.height <= 0) continue;
+    pixels_.resize(size_t(part.width) * size_t(part.height));
+    scaler_.Draw(picture, part, pixels_);
+    const SDL_Rect rect{part.x, part.y, part.width, part.height};
+    SDL_UpdateTexture(drawn_.get(), &rect, pixels_.data(), part.width * int(sizeof(uint32_t)));
+  }
   return true;
 }
 
 void TexturePresenter::Present() {
   Size output;
   SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
-  const auto [width, height] = size_.Drawn(output);
-  const Box box = FourByThreeBox(width, height);
+  const Size drawn = size_.Drawn(output);
+  const Box& box = scaler_.box();
   // OpenGL counts its lines from the bottom: a window smaller than SDL takes it for shows the bottom of what
   // SDL draws.
-  const SDL_Rect target{box.x, box.y + output.height - height, box.width, box.height};
-  const Multiple multiple = SharpMultiple(frameSize_.width, frameSize_.height, box, largestTexture_);
-  const Size prescaled{frameSize_.width * multiple.across, frameSize_.height * multiple.down};
-
-  SDL_Texture* source = frame_.get();
-  if (renderTargets_) {
+  const SDL_Rect target{box.x, box.y + output.height - drawn.height, box.width, box.height};
+  SDL_Texture* source = look_ == Look::crt ? drawn_.get() : frame_.get();
+  const Multiple& multiple = scaler_.multiple();
+  if (look_ != Look::crt && renderTargets_) {
+    const Size prescaled{frameSize_.width * multiple.across, frameSize_.height * multiple.down};
     if (!prescaled_ || !(prescaledSize_ == prescaled)) {
       prescaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                          prescaled.width, prescaled.height));

@@ -1,11 +1,14 @@
 #include "host/terminal/half_block_renderer.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace host {
 namespace {
 
 constexpr std::string_view kUpperHalfBlock = "\u2580";
+constexpr uint32_t kNoteInk = 0x000000;
+constexpr uint32_t kNotePaper = 0xAAAAAA;
 
 void MoveTo(int row, int column, std::string& out) {
   out += "\x1b[";
@@ -58,6 +61,24 @@ void HalfBlockRenderer::Frame(const pc::PictureGrid& grid, int row, int column, 
   }
   known_ = true;
   if (out.size() != start) out += "\x1b[0m";
+}
+
+void HalfBlockRenderer::Note(std::string_view note, int noteRow, int row, int column, std::string& out) {
+  if (noteRow < 0 || noteRow >= kRows) return;
+  const int length = std::min(int(note.size()), kColumns);
+  const int first = (kColumns - length) / 2;
+  MoveTo(row + noteRow, column + first, out);
+  std::string parameters;
+  AppendForeground(mode_, TerminalColor(mode_, kNoteInk), parameters);
+  parameters += ';';
+  AppendBackground(mode_, TerminalColor(mode_, kNotePaper), parameters);
+  out += "\x1b[" + parameters + 'm';
+  out += note.substr(0, size_t(length));
+  out += "\x1b[0m";
+  // No colour of a terminal is this, so the next frame draws these cells again.
+  constexpr Cell kOverdrawn{0xFFFFFFFF, 0xFFFFFFFE};
+  const auto cells = shown_.begin() + ptrdiff_t(noteRow) * kColumns + first;
+  std::fill(cells, cells + length, kOverdrawn);
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/terminal/colors.h"
 #include "pc/display.h"
@@ -27,6 +28,11 @@ class HalfBlockRenderer {
   // at 0-based `row` and `column` of the screen; nothing when nothing changed. The terminal's colours are left
   // at their defaults afterwards.
   void Frame(const pc::PictureGrid& grid, int row, int column, std::string& out);
+
+  // Appends to `out` the host's own `note` over the picture, in the middle of its row `noteRow` (of kRows), in
+  // dark characters on light grey, cut at the picture's edges; the picture's top left cell is at `row` and
+  // `column` as for Frame. The next frame draws the picture again where the note was.
+  void Note(std::string_view note, int noteRow, int row, int column, std::string& out);
 
  private:
   struct Cell {

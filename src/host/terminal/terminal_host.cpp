@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "host/key_codes.h"
+#include "host/shown_picture.h"
+
 namespace host {
 namespace {
 
@@ -17,7 +20,7 @@ void AppendTooSmall(const Tty::Size& size, std::string& out) {
   out += "The picture needs a terminal of " + std::to_string(HalfBlockRenderer::kColumns) + " x " +
          std::to_string(HalfBlockRenderer::kRows) + " characters; this one has " + std::to_string(size.columns) +
          " x " + std::to_string(size.rows) + ".\r\n";
-  out += "Please make the window larger or its font smaller. The game goes on meanwhile.";
+  out += "Please make the window larger or its font smaller. The game is paused meanwhile.";
 }
 
 }  // namespace
@@ -27,27 +30,28 @@ TerminalHost::TerminalHost(Session& session, pc::Display& display, const Termina
       machine_(session.machine()),
       display_(display),
       tty_(setup.input, setup.output),
+      size_(tty_.WindowSize()),
       keyboard_(tty_.RawInput() ? setup.input : -1),
       pad_(setup.pad),
-      renderer_(setup.colors) {
+      renderer_(setup.colors),
+      hold_(session, setup.sound, nullptr) {
   if (tty_.RawInput() && setup.askForSynchronizedOutput) tty_.Write(kAskForSynchronizedOutput);
   if (pad_ != nullptr) session_.FromPad(pad_->Sticks());
 }
 
 void TerminalHost::Poll() {
   session_.Poll();
-  if (tty_.TakeChanges()) {
-    cleared_ = false;
-    pacer_.Hurry();
-  }
-  TakeKeys();
-  TakePad();
+  if (tty_.TakeChanges()) FollowTerminal();
   const bool picture = display_.ShowsPicture();
   if (picture != tty_.PictureShown()) {
     tty_.ShowPicture(picture);
     cleared_ = false;
     pacer_.Hurry();
   }
+  // The player would not see what goes on, nor what the keys typed meanwhile do.
+  if (picture && !Fits()) HoldForPause();
+  TakeKeys();
+  TakePad();
   if (picture && pacer_.Due(machine_.clock().Now(), steady_clock::now(), display_.RefreshRate())) Draw();
 }
 
@@ -58,11 +62,25 @@ void TerminalHost::Sleep(std::chrono::microseconds duration) {
   keyboard_.Wait(Gamepad::LongestSleep(pad_, duration));
 }
 
-void TerminalHost::TakeKeys() {
+void TerminalHost::ReadKeys() {
   Decoded decoded;
   keyboard_.Read(decoded);
-  for (const uint16_t key : decoded.keys) session_.Type(key);
+  typed_.insert(typed_.end(), decoded.keys.begin(), decoded.keys.end());
   if (decoded.synchronizedOutput) synchronized_ = *decoded.synchronizedOutput;
+}
+
+void TerminalHost::TakeKeys() {
+  ReadKeys();
+  while (!typed_.empty()) {
+    const uint16_t key = typed_.front();
+    typed_.pop_front();
+    // The pause key is never the game's; without the picture there is nothing to pause over.
+    if (key == keys::kPauseKey) {
+      if (tty_.PictureShown()) HoldForPause();
+    } else {
+      session_.Type(key);
+    }
+  }
 }
 
 bool TerminalHost::TakePad() {
@@ -71,26 +89,42 @@ bool TerminalHost::TakePad() {
   return true;
 }
 
+void TerminalHost::FollowTerminal() {
+  size_ = tty_.WindowSize();
+  cleared_ = false;
+  pacer_.Hurry();
+}
+
+bool TerminalHost::Fits() const {
+  return !size_ || (size_->columns >= HalfBlockRenderer::kColumns && size_->rows >= HalfBlockRenderer::kRows);
+}
+
 void TerminalHost::Draw() {
   frame_.clear();
-  const auto size = tty_.WindowSize();
-  const bool fits = !size || (size->columns >= HalfBlockRenderer::kColumns && size->rows >= HalfBlockRenderer::kRows);
+  const bool fits = Fits();
   if (!cleared_) {
     frame_ += "\x1b[0m\x1b[2J";
     renderer_.Forget();
     drawnChanges_.reset();
-    if (!fits) AppendTooSmall(*size, frame_);
+    noteShown_ = false;
+    if (!fits) AppendTooSmall(*size_, frame_);
     cleared_ = true;
   }
+  // In the middle of a larger window.
+  const int row = size_ ? (size_->rows - HalfBlockRenderer::kRows) / 2 : 0;
+  const int column = size_ ? (size_->columns - HalfBlockRenderer::kColumns) / 2 : 0;
   // Only a picture that may have changed is read again.
   const uint64_t changes = display_.PictureChanges();
   if (fits && changes != drawnChanges_) {
     drawnChanges_ = changes;
     display_.RenderGrid(grid_);
-    // In the middle of a larger window.
-    const int row = size ? (size->rows - HalfBlockRenderer::kRows) / 2 : 0;
-    const int column = size ? (size->columns - HalfBlockRenderer::kColumns) / 2 : 0;
+    const size_t before = frame_.size();
     renderer_.Frame(grid_, row, column, frame_);
+    if (frame_.size() != before) noteShown_ = false;
+  }
+  if (fits && !note_.empty() && !noteShown_) {
+    renderer_.Note(note_, noteRow_ * HalfBlockRenderer::kRows / ShownPicture::kNoteRows, row, column, frame_);
+    noteShown_ = true;
   }
   if (frame_.empty()) return;
   if (synchronized_) {
@@ -98,6 +132,39 @@ void TerminalHost::Draw() {
     frame_ += kEndUpdate;
   }
   tty_.Write(frame_);
+}
+
+void TerminalHost::HoldForPause() {
+  const Hold::Window held{
+      .showNote =
+          [this](std::string_view note, int row) {
+            note_ = note;
+            noteRow_ = row;
+            noteShown_ = false;
+            Draw();
+          },
+      .look =
+          [this](std::chrono::milliseconds longest) {
+            keyboard_.Wait(longest);
+            const bool seen = Fits();
+            if (tty_.TakeChanges()) FollowTerminal();
+            ReadKeys();
+            // No key typed while the picture could not be seen goes on with the game; once it is there again, the
+            // next key ends the pause and is not the game's.
+            if (!seen || !Fits()) {
+              typed_.clear();
+            } else if (!typed_.empty()) {
+              typed_.pop_front();
+              hold_.End();
+            }
+            Draw();
+          },
+  };
+  if (!hold_.Run(Hold::Why::pause, held)) return;
+  // The next frame draws the picture again where the note was.
+  note_ = {};
+  drawnChanges_.reset();
+  pacer_.Hurry();
 }
 
 }  // namespace host

@@ -4,13 +4,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/frame_pacer.h"
 #include "host/gamepad.h"
+#include "host/hold.h"
 #include "host/host.h"
 #include "host/session.h"
+#include "host/sound_output.h"
 #include "host/terminal/colors.h"
 #include "host/terminal/half_block_renderer.h"
 #include "host/terminal/terminal_keyboard.h"
@@ -25,12 +29,18 @@ struct TerminalSetup {
   bool askForSynchronizedOutput = true;  // whether the terminal can be asked (the Linux console cannot)
   int input = STDIN_FILENO;
   int output = STDOUT_FILENO;
-  Gamepad* pad = nullptr;  // the gamepad that is the joystick, when there is one
+  Gamepad* pad = nullptr;         // the gamepad that is the joystick, when there is one
+  SoundOutput* sound = nullptr;  // where the machine's sound goes, when it goes anywhere
 };
 
 // Shows the picture of `display` in the terminal as half blocks, on the alternate screen while the display
 // shows it, and takes the keys from the terminal and the sticks from the gamepad. The console lines go to the
 // normal screen, as ever.
+//
+// TAB (kPauseKey) pauses the game while the picture shows: the host holds the machine, whose clock stands
+// still, the sound fades out, and a small "PAUSED" shows over the middle of the picture, until a key, which is
+// not the game's. A terminal too small for the picture pauses the game too, and says so, until it is large
+// enough: the picture comes back then with the note of the pause, and a key goes on.
 class TerminalHost final : public Host {
  public:
   TerminalHost(Session& session, pc::Display& display, const TerminalSetup& setup);
@@ -42,16 +52,24 @@ class TerminalHost final : public Host {
   static constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 60);
 
  private:
+  // Decodes what has come from the terminal into `typed_`.
+  void ReadKeys();
   void TakeKeys();
   // Answers whether the gamepad's sticks have moved.
   bool TakePad();
+  // After the terminal has changed: a stop, or a new size.
+  void FollowTerminal();
+  bool Fits() const;
   void Draw();
+  void HoldForPause();
 
   Session& session_;
   pc::Machine& machine_;
   pc::Display& display_;
   Tty tty_;
+  std::optional<Tty::Size> size_;  // the terminal's, where it tells it
   TerminalKeyboard keyboard_;
+  std::deque<uint16_t> typed_;  // decoded and not yet taken
   Gamepad* pad_;
   HalfBlockRenderer renderer_;
   FramePacer pacer_{kShortestFrame};
@@ -60,6 +78,10 @@ class TerminalHost final : public Host {
   bool cleared_ = false;  // the alternate screen was cleared for the present size of the window
   std::optional<uint64_t> drawnChanges_;  // the display's count of changes at the picture drawn
   std::string frame_;
+  Hold hold_;
+  std::string_view note_;  // over the picture while the machine is held
+  int noteRow_ = 0;        // of the text screen's rows
+  bool noteShown_ = false;
 };
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include "host/explanations.h"
 #include "host/failure_report.h"
 #include "host/headless/headless_host.h"
+#include "host/look.h"
 #include "host/output_choice.h"
 #include "host/run_start.h"
 #include "host/web/web_audio.h"
@@ -38,6 +39,10 @@ int Run(int argc, char** argv, const Program& program) {
   OptionsRead read = ReadOptions(program.name, arguments, [](const char*) { return std::string_view(); });
   if (const std::optional<int> code = EndAtOnce(read, report)) return *code;
   const Options& options = read.options;
+  // The page scales the picture itself, in the sharp look; the others are the window's.
+  if (options.look != Look::sharp) {
+    std::fprintf(stderr, "%s: the page shows the picture in the sharp look only\n", std::string(program.name).c_str());
+  }
   const GameFolders folders = options.directory.empty()
                                   ? GameFolders{.user = std::string(kPlayersFolder), .data = std::string(kDataFolder)}
                                   : GameFolders{.user = options.directory};

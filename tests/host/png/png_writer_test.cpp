@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <vector>
+
 #include "support/scratch_dir.h"
 
 namespace host {
@@ -58,30 +61,44 @@ TEST(PngWriter, WhatCannotBeSavedSaysWhyAndLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "torn.png"));
 }
 
+// One picture at a time, and two that take one number.
 TEST(PngWriter, NumberedScreenshotsNeverOverwriteAFile) {
   const test::ScratchDir dir;
   dir.Write("ZUBA0001.PNG", "a player's own file");
   dir.Write("zuba0003.png", "another");
-  const SavedPng second = SaveNewPng(dir.Path(), "ZUBA", Gradient(16, 8));
+  dir.Write("ZUBA0004-SHOWN.PNG", "one of a pair");
+  const pc::Raster small = Gradient(16, 8);
+  const pc::Raster large = Gradient(32, 24);
+  const std::array one{NumberedPicture{"", small}};
+  const SavedPngs second = SaveNewPngs(dir.Path(), "ZUBA", one);
   ASSERT_EQ(second.error, "");
-  EXPECT_EQ(second.path, dir.Path() / "ZUBA0002.PNG");
+  EXPECT_EQ(second.paths, std::vector{dir.Path() / "ZUBA0002.PNG"});
   EXPECT_EQ(dir.Read("ZUBA0001.PNG"), "a player's own file");
-  EXPECT_EQ(ReadPng(second.path)->width, 16);
+  EXPECT_EQ(ReadPng(second.paths[0])->width, 16);
 
-  // zuba0003.png is the same name to DOS.
-  const SavedPng next = SaveNewPng(dir.Path(), "ZUBA", Gradient(16, 8));
-  ASSERT_EQ(next.error, "");
-  EXPECT_EQ(next.path, dir.Path() / "ZUBA0004.PNG");
+  // zuba0003.png is the same name to DOS, and a pair takes a number only where both of its names are free.
+  const std::array two{NumberedPicture{"", small}, NumberedPicture{"-shown", large}};
+  const SavedPngs pair = SaveNewPngs(dir.Path(), "zuba", two);
+  ASSERT_EQ(pair.error, "");
+  EXPECT_EQ(pair.paths, (std::vector{dir.Path() / "ZUBA0005.PNG", dir.Path() / "ZUBA0005-SHOWN.PNG"}));
   EXPECT_EQ(dir.Read("zuba0003.png"), "another");
-  EXPECT_EQ(dir.Read("ZUBA0002.PNG").substr(1, 3), "PNG");
+  EXPECT_EQ(dir.Read("ZUBA0004-SHOWN.PNG"), "one of a pair");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ZUBA0004.PNG"));
+  EXPECT_EQ(ReadPng(pair.paths[0])->width, 16);
+  EXPECT_EQ(ReadPng(pair.paths[1])->width, 32);
 }
 
-TEST(PngWriter, AScreenshotThatCannotBeSavedSaysWhy) {
+TEST(PngWriter, AScreenshotThatCannotBeSavedSaysWhyAndLeavesNoFile) {
   const test::ScratchDir dir;
-  const SavedPng nowhere = SaveNewPng(dir.Path() / "gone", "ZUBA", Gradient(2, 2));
-  EXPECT_EQ(nowhere.path, "");
+  const pc::Raster picture = Gradient(2, 2);
+  const pc::Raster none;
+  const SavedPngs nowhere = SaveNewPngs(dir.Path() / "gone", "ZUBA", std::array{NumberedPicture{"", picture}});
+  EXPECT_TRUE(nowhere.paths.empty());
   EXPECT_NE(nowhere.error, "");
-  const SavedPng nothing = SaveNewPng(dir.Path(), "ZUBA", pc::Raster{});
+  // The second of a pair fails: the first goes too.
+  const SavedPngs nothing =
+      SaveNewPngs(dir.Path(), "ZUBA", std::array{NumberedPicture{"", picture}, NumberedPicture{"-SHOWN", none}});
+  EXPECT_TRUE(nothing.paths.empty());
   EXPECT_NE(nothing.error, "");
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "host/changed_areas.h"
+#include "host/look_scaler.h"
 
 namespace host {
 namespace {
@@ -53,23 +54,67 @@ TEST(Scaling, DotsAreRepeatedUntilTheyFillTheBoxSoTheLinearStepOnlyShrinks) {
   }
 }
 
-TEST(Scaling, TheWindowStartsAtTheLargestMultipleOf640By480ThatLeavesRoom) {
-  EXPECT_EQ(StartingWindowSize(1920, 1080), (Size{1280, 960}));
-  EXPECT_EQ(StartingWindowSize(1366, 768), (Size{640, 480}));
-  EXPECT_EQ(StartingWindowSize(3840, 2160), (Size{2560, 1920}));
-  EXPECT_EQ(StartingWindowSize(800, 600), (Size{640, 480}));
-  EXPECT_EQ(StartingWindowSize(0, 0), (Size{640, 480}));
+TEST(Scaling, TheWindowStartsAtTheLargest4By3InFourFifthsOfTheDesktopOrAtTheScaleAskedForWhereItFits) {
+  struct Case {
+    int desktopWidth;
+    int desktopHeight;
+    std::optional<int> scale;
+    Size size;
+    bool refused;
+  };
+  for (const Case& c : std::vector<Case>{
+           {1280, 1024, {}, {1024, 768}, false},  // 1024 by 819 of the desktop, at 4:3
+           {1920, 1080, {}, {1152, 864}, false},
+           {1366, 768, {}, {819, 614}, false},
+           {3840, 2160, {}, {2304, 1728}, false},
+           {1080, 1920, {}, {864, 648}, false},  // a desktop turned on its side
+           {400, 300, {}, {320, 240}, false},    // never smaller than the smallest window
+           {0, 0, {}, {640, 480}, false},        // a desktop of no known size
+           {1920, 1080, 1, {640, 480}, false},
+           {1280, 1024, 2, {1280, 960}, false},  // all of the desktop that it holds, as asked
+           {1280, 960, 2, {1280, 960}, false},
+           {1280, 1024, 3, {1024, 768}, true},  // too large: the default, and the refusal says so
+           {1920, 1080, 3, {1152, 864}, true},
+           {1279, 1024, 2, {1023, 767}, true},
+           {0, 0, 3, {1920, 1440}, false},  // no desktop to refuse it
+       }) {
+    SCOPED_TRACE(testing::Message() << c.desktopWidth << "x" << c.desktopHeight << " at "
+                                    << (c.scale ? std::to_string(*c.scale) : "no scale"));
+    const StartingWindow starting = StartingWindowOn(c.desktopWidth, c.desktopHeight, c.scale);
+    EXPECT_EQ(starting.size, c.size);
+    EXPECT_EQ(starting.refusal.empty(), !c.refused) << starting.refusal;
+  }
+  EXPECT_EQ(StartingWindowOn(1280, 1024, 3).refusal,
+            "--scale=3 is too large for the screen (1920 by 1440 on 1280 by 1024): the window starts at 1024 by 768");
 }
 
-TEST(Scaling, AScaleAskedForIsTakenUpToWhatTheDesktopHoldsWhole) {
-  EXPECT_EQ(StartingWindowSize(1920, 1080, 1), (Size{640, 480}));
-  EXPECT_EQ(StartingWindowSize(1366, 1000), (Size{640, 480}));
-  EXPECT_EQ(StartingWindowSize(1366, 1000, 2), (Size{1280, 960})) << "the room the default leaves is taken, as asked";
-  EXPECT_EQ(StartingWindowSize(3840, 2160, 2), (Size{1280, 960}));
-  EXPECT_EQ(StartingWindowSize(1920, 1080, 3), (Size{1280, 960}));
-  EXPECT_EQ(StartingWindowSize(1280, 960, 2), (Size{1280, 960}));
-  EXPECT_EQ(StartingWindowSize(800, 400, 4), (Size{640, 480})) << "at least the smallest";
-  EXPECT_EQ(StartingWindowSize(0, 0, 3), (Size{1920, 1440})) << "a desktop of no known size";
+TEST(Scaling, TheIntegerLookTakesTheTallestBlocksWithinAQuarterOf4By3) {
+  struct Case {
+    int rasterWidth;
+    int rasterHeight;
+    Size window;
+    std::optional<IntegerFit> fit;
+  };
+  for (const Case& c : std::vector<Case>{
+           // The VGA's 640 by 400: 1.2 times as wide as 4:3 at 1 by 1 and 2 by 2; at 4 by 5 and 5 by 5, as tall
+           // as each other, 0.96 and 1.2 times.
+           {640, 400, {1024, 768}, IntegerFit{{192, 184, 640, 400}, {1, 1}}},
+           {640, 400, {1280, 1024}, IntegerFit{{0, 112, 1280, 800}, {2, 2}}},
+           {640, 400, {3840, 2160}, IntegerFit{{640, 80, 2560, 2000}, {4, 5}}},
+           // The CGA's and the Tandy's 640 by 200: 4:3 lies between 1 by 2 and 1 by 3, both within a quarter.
+           {640, 200, {1024, 768}, IntegerFit{{192, 84, 640, 600}, {1, 3}}},
+           {640, 200, {1920, 1080}, IntegerFit{{320, 40, 1280, 1000}, {2, 5}}},
+           // The EGA's 640 by 350 has no block within a quarter in 1024 by 768: the nearest to 4:3.
+           {640, 350, {1024, 768}, IntegerFit{{192, 209, 640, 350}, {1, 1}}},
+           {720, 400, {720, 400}, IntegerFit{{0, 0, 720, 400}, {1, 1}}},
+           // Not even a pixel a dot fits.
+           {640, 400, {639, 480}, std::nullopt},
+           {640, 400, {640, 399}, std::nullopt},
+           {0, 0, {640, 480}, std::nullopt},
+       }) {
+    EXPECT_EQ(IntegerBox(c.rasterWidth, c.rasterHeight, c.window), c.fit)
+        << c.rasterWidth << "x" << c.rasterHeight << " in " << c.window.width << "x" << c.window.height;
+  }
 }
 
 // A raster of random dots in the sixteen colours.
@@ -142,42 +187,45 @@ TEST(SharpScaler, DrawsWhatSdlsOwnScalerMakesOfTheRepeatedRaster) {
   }
 }
 
-// The host draws again only what a changed area reaches: drawn over the old picture, it must give the new one.
-TEST(SharpScaler, ThePartThatAChangeReachesDrawnAloneCompletesTheNewPicture) {
-  for (const ScalingCase& c : std::vector<ScalingCase>{
-           {640, 400, 1280, 960},
-           {640, 200, 1000, 700},
-           {640, 350, 333, 257},
-           {160, 100, 2000, 1500},
-       }) {
-    SCOPED_TRACE(testing::Message() << c.rasterWidth << "x" << c.rasterHeight << " in " << c.windowWidth << "x"
-                                    << c.windowHeight);
-    const pc::Raster before = RandomRaster(c.rasterWidth, c.rasterHeight, 1);
-    pc::Raster after = before;
-    // Single dots at the corners and edges, in the middle, and a block.
-    const int right = c.rasterWidth - 1;
-    const int bottom = c.rasterHeight - 1;
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom},
-                               std::pair{c.rasterWidth / 2, c.rasterHeight / 3}, std::pair{right, bottom / 2}}) {
-      after.pixels[size_t(y) * after.width + size_t(x)] ^= 0xFFFFFF;
-    }
-    for (int y = 40; y < 60; ++y) {
-      for (int x = 17; x < 50; ++x) after.pixels[size_t(y) * after.width + size_t(x)] = 0x55FF55;
-    }
-    const Box box = FourByThreeBox(c.windowWidth, c.windowHeight);
-    const SharpScaler scaler(c.rasterWidth, c.rasterHeight, box, SharpMultiple(c.rasterWidth, c.rasterHeight, box, 8192));
-
-    std::vector<uint32_t> patched = ScaledWhole(scaler, before, box);
-    for (const Box& area : ChangedAreas(before, after)) {
-      const Box part = scaler.Reach(area);
-      std::vector<uint32_t> scaled(size_t(part.width) * size_t(part.height));
-      scaler.Draw(after, part, scaled);
-      for (int y = 0; y < part.height; ++y) {
-        std::copy_n(scaled.begin() + ptrdiff_t(y) * part.width, part.width,
-                    patched.begin() + ptrdiff_t(part.y + y) * box.width + part.x);
+// The host draws again only what a changed area reaches: drawn over the old picture, it must give the new one,
+// in every look.
+TEST(LookScaler, ThePartThatAChangeReachesDrawnAloneCompletesTheNewPicture) {
+  for (const Look look : {Look::sharp, Look::integer, Look::crt}) {
+    for (const ScalingCase& c : std::vector<ScalingCase>{
+             {640, 400, 1280, 960},
+             {640, 200, 1000, 700},
+             {640, 350, 333, 257},
+             {160, 100, 2000, 1500},
+         }) {
+      SCOPED_TRACE(testing::Message() << "look " << int(look) << ", " << c.rasterWidth << "x" << c.rasterHeight
+                                      << " in " << c.windowWidth << "x" << c.windowHeight);
+      const pc::Raster before = RandomRaster(c.rasterWidth, c.rasterHeight, 1);
+      pc::Raster after = before;
+      // Single dots at the corners and edges, in the middle, and a block.
+      const int right = c.rasterWidth - 1;
+      const int bottom = c.rasterHeight - 1;
+      for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom},
+                                 std::pair{c.rasterWidth / 2, c.rasterHeight / 3}, std::pair{right, bottom / 2}}) {
+        after.pixels[size_t(y) * after.width + size_t(x)] ^= 0xFFFFFF;
       }
+      for (int y = 40; y < 60; ++y) {
+        for (int x = 17; x < 50; ++x) after.pixels[size_t(y) * after.width + size_t(x)] = 0x55FF55;
+      }
+      const LookScaler scaler(look, {c.rasterWidth, c.rasterHeight}, {c.windowWidth, c.windowHeight}, 8192);
+      const Box& box = scaler.box();
+
+      pc::Raster patched = scaler.Drawn(before);
+      for (const Box& area : ChangedAreas(before, after)) {
+        const Box part = scaler.Reach(area);
+        std::vector<uint32_t> scaled(size_t(part.width) * size_t(part.height));
+        scaler.Draw(after, part, scaled);
+        for (int y = 0; y < part.height; ++y) {
+          std::copy_n(scaled.begin() + ptrdiff_t(y) * part.width, part.width,
+                      patched.pixels.begin() + ptrdiff_t(part.y + y) * box.width + part.x);
+        }
+      }
+      EXPECT_TRUE(patched.pixels == scaler.Drawn(after).pixels);
     }
-    EXPECT_TRUE(patched == ScaledWhole(scaler, after, box));
   }
 }
 

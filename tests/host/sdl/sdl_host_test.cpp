@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_host.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "host/sdl/offscreen_video.h"
 #include "pc/runtime.h"
 #include "support/scratch_dir.h"
+#include "support/typed_keys.h"
 
 namespace host {
 namespace {
@@ -377,17 +379,28 @@ TEST_F(SdlHostTest, F11AndAltEnterSwitchFullScreenOnAndOffShowingTheWholePicture
   EXPECT_TRUE(machine->keyboard().Empty());
 }
 
-TEST_F(SdlHostTest, F12SavesTheRasterInTheGameDirectoryUnderANewName) {
+TEST_F(SdlHostTest, F12SavesTheRasterAndThePictureAsShownInTheGameDirectoryUnderANewName) {
   display.shows = true;
   RunFor(50);
+  Resize(1000, 600);
   dir.Write("ZUBA0001.PNG", "kept");
   Press(SDLK_F12);
   testing::internal::CaptureStderr();
   RunFor(50);
   const std::string told = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(told, "zuba: screenshot saved as ZUBA0002.PNG\n");
+  EXPECT_EQ(told,
+            "zuba: screenshot saved as ZUBA0002.PNG (the monitor's 640 by 200 dots) and ZUBA0002-SHOWN.PNG (as the "
+            "window shows it, 800 by 600)\n");
   EXPECT_EQ(dir.Read("ZUBA0001.PNG"), "kept");
-  EXPECT_EQ(dir.Read("ZUBA0002.PNG").substr(1, 3), "PNG");
+  const auto size = [this](const char* name) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_NE(png_image_begin_read_from_file(&image, (dir.Path() / name).c_str()), 0) << name;
+    png_image_free(&image);
+    return Size{int(image.width), int(image.height)};
+  };
+  EXPECT_EQ(size("ZUBA0002.PNG"), (Size{640, 200}));
+  EXPECT_EQ(size("ZUBA0002-SHOWN.PNG"), (Size{800, 600}));
   EXPECT_TRUE(machine->keyboard().Empty());
 }
 
@@ -431,28 +444,45 @@ TEST_F(SdlHostTest, AChangedPictureShowsAtTheNextPollNotAtTheAdaptersNextFrame) 
 // over the picture's dark red quarter.
 constexpr uint32_t kNotePaper = 0xAAAAAA;
 
-TEST_F(SdlHostTest, ThePauseKeyHoldsTheGameWithANoteOverThePictureUntilTheNextKeyWhichIsNotTheGames) {
-  display.shows = true;
-  RunFor(50);
-  ASSERT_NE(TheWindow(), nullptr);
-  Resize(1280, 960);
-  EXPECT_EQ(ShownDot(291, 98), 0xAA0000u);
-  std::vector<uint32_t> seen;
-  display.whenRendered = [&] { seen = {ShownDot(291, 98), ShownDot(100, 20)}; };
-  Press(SDLK_PAUSE);
-  Press(SDLK_F12);               // the window's own keys work in a pause, and leave it paused
-  Press(SDLK_LEFT, KMOD_NONE, 1);  // a key held since before the pause repeats: that ends nothing
-  Press(SDLK_x);                 // the key that ends the pause, and the text it types
-  Type("x");
-  Press(SDLK_RIGHT);
-  testing::internal::CaptureStderr();
-  host->Sleep(std::chrono::microseconds(0));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zuba: screenshot saved as ZUBA0001.PNG\n");
-  display.whenRendered = nullptr;
-  EXPECT_EQ(seen, (std::vector<uint32_t>{kNotePaper, 0xAA0000u})) << "the note, and the picture beside it";
-  EXPECT_EQ(Keys(), std::vector<uint16_t>{keys::kRight});
-  RunFor(50);
-  EXPECT_EQ(ShownDot(291, 98), 0xAA0000u) << "the note is gone with the pause";
+TEST_F(SdlHostTest, ThePauseKeysHoldTheGameWithANoteOverThePictureUntilTheNextKeyWhichIsNotTheGames) {
+  test::TypedKeys terminal;
+  struct Case {
+    const char* name;
+    std::function<void()> pause;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"the Pause key", [&] { Press(SDLK_PAUSE); }},
+           {"TAB", [&] { Press(SDLK_TAB); }},
+           {"TAB in the terminal", [&] { terminal.typed = {keys::kTab}; }},
+       }) {
+    SCOPED_TRACE(c.name);
+    Start(false, Options{});
+    machine->SetHost(nullptr);
+    host.emplace(*session, display, *sdl, nullptr, nullptr, &terminal);
+    machine->SetHost(&*host);
+    display.shows = true;
+    RunFor(50);
+    ASSERT_NE(TheWindow(), nullptr);
+    Resize(1280, 960);
+    EXPECT_EQ(ShownDot(291, 98), 0xAA0000u);
+    std::vector<uint32_t> seen;
+    display.whenRendered = [&] { seen = {ShownDot(291, 98), ShownDot(100, 20)}; };
+    c.pause();
+    Press(SDLK_F12);                 // the window's own keys work in a pause, and leave it paused
+    Press(SDLK_LEFT, KMOD_NONE, 1);  // a key held since before the pause repeats: that ends nothing
+    Press(SDLK_x);                   // the key that ends the pause, and the text it types
+    Type("x");
+    Press(SDLK_RIGHT);
+    testing::internal::CaptureStderr();
+    host->Sleep(std::chrono::microseconds(0));
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().starts_with("zuba: screenshot saved as ZUBA"));
+    display.whenRendered = nullptr;
+    EXPECT_EQ(seen, (std::vector<uint32_t>{kNotePaper, 0xAA0000u})) << "the note, and the picture beside it";
+    EXPECT_EQ(Keys(), std::vector<uint16_t>{keys::kRight});
+    RunFor(50);
+    EXPECT_EQ(ShownDot(291, 98), 0xAA0000u) << "the note is gone with the pause";
+  }
+  Stop();
 }
 
 TEST_F(SdlHostTest, TheWindowLosingTheFocusPausesTheGameUntilTheFocusOrAKeyComesBack) {

@@ -18,7 +18,6 @@ TEST(SdlKeys, KeysThatTypeNoTextAreTranslatedToBiosWords) {
            {SDLK_KP_ENTER, KMOD_NUM, keys::kEnter},
            {SDLK_ESCAPE, KMOD_NONE, keys::kEscape},
            {SDLK_BACKSPACE, KMOD_NONE, keys::kBackspace},
-           {SDLK_TAB, KMOD_LSHIFT, keys::kTab},
            {SDLK_UP, KMOD_NONE, keys::kUp},
            {SDLK_DOWN, KMOD_LCTRL, keys::kDown},
            {SDLK_LEFT, KMOD_NONE, keys::kLeft},
@@ -46,22 +45,40 @@ TEST(SdlKeys, KeysThatTypeNoTextAreTranslatedToBiosWords) {
            {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
            {SDLK_CAPSLOCK, KMOD_NONE, std::nullopt},
            {SDLK_PRINTSCREEN, KMOD_NONE, std::nullopt},
+           // TAB is the window's: it pauses.
+           {SDLK_TAB, KMOD_NONE, std::nullopt},
        }) {
     EXPECT_EQ(DosKeyOf(c.key, c.modifiers), c.dos) << SDL_GetKeyName(c.key);
   }
 }
 
 TEST(SdlKeys, FullScreenScreenshotAndPauseKeysAreTheWindowsOwn) {
-  EXPECT_EQ(WindowKeyOf(SDLK_F11, KMOD_NONE), WindowKey::fullscreen);
-  EXPECT_EQ(WindowKeyOf(SDLK_RETURN, KMOD_LALT), WindowKey::fullscreen);
-  EXPECT_EQ(WindowKeyOf(SDLK_RETURN, KMOD_RALT), WindowKey::fullscreen);
-  EXPECT_EQ(WindowKeyOf(SDLK_KP_ENTER, KMOD_LALT), WindowKey::fullscreen);
-  EXPECT_EQ(WindowKeyOf(SDLK_F12, KMOD_NONE), WindowKey::screenshot);
-  EXPECT_EQ(WindowKeyOf(SDLK_PAUSE, KMOD_NONE), WindowKey::pause);
-  EXPECT_EQ(WindowKeyOf(SDLK_PAUSE, KMOD_LCTRL), WindowKey::pause);
-  EXPECT_EQ(WindowKeyOf(SDLK_RETURN, KMOD_NONE), WindowKey::none);
-  EXPECT_EQ(WindowKeyOf(SDLK_RETURN, KMOD_LCTRL), WindowKey::none);
-  EXPECT_EQ(WindowKeyOf(SDLK_F10, KMOD_NONE), WindowKey::none);
+  struct Case {
+    SDL_Keycode key;
+    uint16_t modifiers;
+    WindowKey windowKey;
+  };
+  for (const Case& c : std::vector<Case>{
+           {SDLK_F11, KMOD_NONE, WindowKey::fullscreen},
+           {SDLK_RETURN, KMOD_LALT, WindowKey::fullscreen},
+           {SDLK_RETURN, KMOD_RALT, WindowKey::fullscreen},
+           {SDLK_KP_ENTER, KMOD_LALT, WindowKey::fullscreen},
+           {SDLK_F12, KMOD_NONE, WindowKey::screenshot},
+           {SDLK_PAUSE, KMOD_NONE, WindowKey::pause},
+           {SDLK_PAUSE, KMOD_LCTRL, WindowKey::pause},
+           // TAB for the keyboards without a Pause key, with Shift or Ctrl too; Alt+TAB is the desktop's.
+           {SDLK_TAB, KMOD_NONE, WindowKey::pause},
+           {SDLK_TAB, KMOD_LSHIFT, WindowKey::pause},
+           {SDLK_TAB, KMOD_RCTRL, WindowKey::pause},
+           {SDLK_TAB, KMOD_LALT, WindowKey::none},
+           {SDLK_RETURN, KMOD_NONE, WindowKey::none},
+           {SDLK_RETURN, KMOD_LCTRL, WindowKey::none},
+           {SDLK_F10, KMOD_NONE, WindowKey::none},
+           {SDLK_p, KMOD_NONE, WindowKey::none},  // the initials take letters
+           {SDLK_SPACE, KMOD_NONE, WindowKey::none},
+       }) {
+    EXPECT_EQ(WindowKeyOf(c.key, c.modifiers), c.windowKey) << SDL_GetKeyName(c.key) << " with " << c.modifiers;
+  }
 }
 
 TEST(SdlKeys, TextInputTypesAsciiOnly) {

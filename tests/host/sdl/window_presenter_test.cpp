@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "host/changed_areas.h"
@@ -54,6 +55,51 @@ std::vector<uint8_t> Shown(SDL_Window& window) {
   return Shown(window, {0, 0, width, height});
 }
 
+Window Open(Size size) {
+  Window window(SDL_CreateWindow("zuba", 0, 0, size.width, size.height, 0));
+  EXPECT_NE(window, nullptr) << SDL_GetError();
+  return window;
+}
+
+// The picture both ways, in one look, into two windows of one size: into one's surface, and through SDL's
+// software renderer, which stands in for the graphics card, into the other.
+class BothWays {
+ public:
+  BothWays(Size size, Look look) : surfaceWindow_(Open(size)), rendererWindow_(Open(size)) {
+    if (!surfaceWindow_ || !rendererWindow_ || SDL_GetWindowSurface(surfaceWindow_.get()) == nullptr) return;
+    TexturePresenter::Renderer renderer(
+        SDL_CreateRenderer(rendererWindow_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+    EXPECT_NE(renderer, nullptr) << SDL_GetError();
+    if (!renderer) return;
+    surface_.emplace(*surfaceWindow_, windowSize_, look);
+    card_.emplace(std::move(renderer), windowSize_, look);
+  }
+  bool Opened() const { return surface_ && card_; }
+
+  void Show(const pc::Raster& picture, std::span<const Box> changed, bool whole) {
+    EXPECT_TRUE(surface_->Show(picture, changed, whole));
+    EXPECT_TRUE(card_->Show(picture, changed, whole));
+  }
+  void Resize(Size size) {
+    for (SDL_Window* window : {surfaceWindow_.get(), rendererWindow_.get()}) {
+      SDL_SetWindowSize(window, size.width, size.height);
+    }
+  }
+  // What the window's surface shows, when the renderer's window shows the same; else nothing.
+  std::optional<std::vector<uint8_t>> Alike() const {
+    std::vector<uint8_t> shown = Shown(*surfaceWindow_);
+    if (shown != Shown(*rendererWindow_)) return std::nullopt;
+    return shown;
+  }
+
+ private:
+  const WindowSize windowSize_;
+  Window surfaceWindow_;
+  Window rendererWindow_;
+  std::optional<SurfacePresenter> surface_;
+  std::optional<TexturePresenter> card_;
+};
+
 class WindowPresenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,18 +109,12 @@ class WindowPresenterTest : public ::testing::Test {
   }
   void TearDown() override { sdl.reset(); }
 
-  static Window Open(Size size) {
-    Window window(SDL_CreateWindow("zuba", 0, 0, size.width, size.height, 0));
-    EXPECT_NE(window, nullptr) << SDL_GetError();
-    return window;
-  }
-
   std::optional<SdlLibrary> sdl;
 };
 
-// SDL's software renderer stands in for the graphics card: the card's way repeats the dots and filters them
-// linearly as the host's own scaler does into the surface, and the two must come out the same to the byte, drawn
-// whole and drawn again in part.
+// In the sharp and the integer looks the card's way repeats the dots and filters them linearly as the host's own
+// scaler does into the surface, in the CRT look it copies what the host draws: the two ways must come out the
+// same to the byte, drawn whole and drawn again in part.
 TEST_F(WindowPresenterTest, TheRendererAndTheSurfaceShowThePictureAlike) {
   const pc::Raster before = Picture();
   pc::Raster after = before;
@@ -83,30 +123,37 @@ TEST_F(WindowPresenterTest, TheRendererAndTheSurfaceShowThePictureAlike) {
     after.pixels[size_t(y) * 640 + size_t(x)] = 0xFFFFFF - after.pixels[size_t(y) * 640 + size_t(x)];
   }
   const std::vector<Box> changed = ChangedAreas(before, after);
-  for (const Size size : {Size{640, 480}, Size{1000, 700}, Size{333, 250}, Size{700, 1000}, Size{1920, 1080}}) {
-    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
-    const WindowSize windowSize;
-    const Window surfaceWindow = Open(size);
-    const Window rendererWindow = Open(size);
-    ASSERT_TRUE(surfaceWindow && rendererWindow);
-    ASSERT_NE(SDL_GetWindowSurface(surfaceWindow.get()), nullptr);
-    SurfacePresenter surface(*surfaceWindow, windowSize);
-    TexturePresenter::Renderer renderer(
-        SDL_CreateRenderer(rendererWindow.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    TexturePresenter card(std::move(renderer), windowSize);
+  for (const Look look : {Look::sharp, Look::integer, Look::crt}) {
+    for (const Size size : {Size{640, 480}, Size{1000, 700}, Size{333, 250}, Size{700, 1000}, Size{1920, 1080}}) {
+      SCOPED_TRACE(testing::Message() << "look " << int(look) << ", " << size.width << "x" << size.height);
+      BothWays ways(size, look);
+      ASSERT_TRUE(ways.Opened());
+      ways.Show(before, {}, true);
+      const auto whole = ways.Alike();
+      EXPECT_TRUE(whole) << "drawn whole";
+      ways.Show(after, changed, false);
+      const auto partly = ways.Alike();
+      EXPECT_TRUE(partly) << "drawn again in part";
+      EXPECT_FALSE(partly == whole);
+    }
+  }
+}
 
-    for (WindowPresenter* presenter : std::array<WindowPresenter*, 2>{&surface, &card}) {
-      EXPECT_TRUE(presenter->Show(before, {}, true));
-    }
-    const std::vector<uint8_t> whole = Shown(*surfaceWindow);
-    EXPECT_TRUE(whole == Shown(*rendererWindow)) << "drawn whole";
-    for (WindowPresenter* presenter : std::array<WindowPresenter*, 2>{&surface, &card}) {
-      EXPECT_TRUE(presenter->Show(after, changed, false));
-    }
-    const std::vector<uint8_t> partly = Shown(*surfaceWindow);
-    EXPECT_TRUE(partly == Shown(*rendererWindow)) << "drawn again in part";
-    EXPECT_FALSE(partly == whole);
+// A window of another size is drawn anew in its new box, with nothing of the picture changed: every look's
+// scaler is made again for it.
+TEST_F(WindowPresenterTest, AWindowThatChangesItsSizeShowsThePictureAnewInIt) {
+  const pc::Raster picture = Picture();
+  for (const Look look : {Look::sharp, Look::integer, Look::crt}) {
+    SCOPED_TRACE(testing::Message() << "look " << int(look));
+    BothWays ways({640, 480}, look);
+    ASSERT_TRUE(ways.Opened());
+    ways.Show(picture, {}, true);
+    const auto small = ways.Alike();
+    ways.Resize({1280, 960});
+    ways.Show(picture, {}, false);
+    const auto large = ways.Alike();
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(large->size(), 4 * small->size());
   }
 }
 
@@ -122,8 +169,8 @@ TEST_F(WindowPresenterTest, TheSurfaceIsDrawnInTheSizeTheDisplayHasTheWindowAt) 
   const WindowSize sdlsOwn;
   WindowSize displays([](SDL_Window&) -> std::optional<Size> { return Size{640, 480}; });
   displays.Follow(*large);
-  SurfacePresenter(*plain, sdlsOwn).Show(picture, {}, true);
-  SurfacePresenter(*large, displays).Show(picture, {}, true);
+  SurfacePresenter(*plain, sdlsOwn, Look::sharp).Show(picture, {}, true);
+  SurfacePresenter(*large, displays, Look::sharp).Show(picture, {}, true);
   EXPECT_TRUE(Shown(*large, {0, 0, 640, 480}) == Shown(*plain));
   const std::vector<uint8_t> right = Shown(*large, {640, 0, 640, 1024});
   const std::vector<uint8_t> below = Shown(*large, {0, 480, 640, 544});

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -242,33 +243,98 @@ TEST_F(TerminalHostTest, KeysTypedInTheTerminalGoIntoTheKeyboardBuffer) {
   EXPECT_EQ(keys, (std::vector<uint16_t>{keys::kUp, 'q', keys::Function(1), keys::kEnter, keys::kEscape}));
 }
 
-TEST_F(TerminalHostTest, ATerminalTooSmallAsksToBeEnlargedAndTheWholePictureComesWhenItIs) {
-  pty.Resize(100, 30);
+// The host holds the machine in a pause until a key comes, and takes the keys and the window's size in it: the
+// test acts on the terminal from a thread of its own, each step once the screen shows what it waits for.
+class Player {
+ public:
+  // What the screen is to show, fed with what the host writes, and what the test does then.
+  struct Step {
+    test::TerminalScreen& screen;
+    std::function<bool(const test::TerminalScreen&)> seen;
+    std::function<void()> then;
+  };
+  Player(Pty& pty, std::vector<Step> steps)
+      : thread_([&pty, steps = std::move(steps)] {
+          for (size_t at = 0; at < steps.size(); ++at) {
+            const Step& step = steps[at];
+            // Long past what any host takes to draw; a step never seen fails the test, and its action is taken
+            // all the same, so that the pause ends.
+            for (int look = 0; look < 250 && !step.seen(step.screen); ++look) step.screen.Feed(pty.Written());
+            EXPECT_TRUE(step.seen(step.screen)) << "step " << at << " never came";
+            step.then();
+          }
+        }) {}
+  void Join() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+bool Says(const test::TerminalScreen& screen, std::string_view text) {
+  for (int row = 0; row < screen.Rows(); ++row) {
+    if (screen.Text(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// " PAUSED " over the middle of the picture: row 24 of its 50, columns 76 to 83 of its 160.
+bool PausedInTheMiddle(const test::TerminalScreen& screen, int top, int left) {
+  std::string note;
+  for (int column = left + 76; column < left + 84; ++column) note += screen.At(top + 24, column).glyph;
+  return note == " PAUSED " && screen.At(top + 24, left + 76).background == "48;5;248";
+}
+
+TEST_F(TerminalHostTest, TabPausesTheGameWithANoteOverTheMiddleOfThePictureUntilAKeyThatIsNotTheGames) {
   auto host = Start();
   display.shows = true;
   RunFor(100);
-  test::TerminalScreen small(100, 30);
-  small.Feed(pty.Written());
-  EXPECT_TRUE(small.alternate);
-  EXPECT_NE(small.Text(0).find("160 x 50"), std::string::npos) << small.Text(0);
-  EXPECT_NE(small.Text(0).find("100 x 30"), std::string::npos) << small.Text(0);
-  EXPECT_NE(small.Text(1).find("larger"), std::string::npos) << small.Text(1);
-  EXPECT_FALSE(small.scrolled);
-
-  // The game goes on meanwhile, and takes its keys.
-  pty.Type("k");
-  RunFor(50);
-  EXPECT_EQ(machine.keyboard().Pop(), uint16_t{'k'});
-
-  pty.Resize(160, 50);
-  std::raise(SIGWINCH);  // the terminal is not this process's own, so the kernel tells nobody here
+  test::TerminalScreen screen(170, 55);
+  screen.Feed(pty.Written());
+  const test::TerminalScreen::Cell under = screen.At(26, 81);
+  pty.Type("a\t");
+  Player player(pty, {{screen, [](const test::TerminalScreen& s) { return PausedInTheMiddle(s, 2, 5); },
+                       [&] { pty.Type("x"); }}});
   RunFor(100);
+  player.Join();
+  pty.Type("b");
+  RunFor(100);
+  screen.Feed(pty.Written());
+  EXPECT_FALSE(PausedInTheMiddle(screen, 2, 5)) << "the picture is back where the note was";
+  EXPECT_EQ(screen.At(26, 81), under);
+  std::vector<uint16_t> keys;
+  while (const auto key = machine.keyboard().Pop()) keys.push_back(*key);
+  EXPECT_EQ(keys, (std::vector<uint16_t>{'a', 'b'})) << "neither TAB nor the key that ends the pause is the game's";
+}
+
+TEST_F(TerminalHostTest, ATerminalTooSmallPausesTheGameAndSaysSoUntilItIsLargeEnough) {
+  pty.Resize(100, 30);
+  auto host = Start();
+  display.shows = true;
+  // A key typed while the terminal is too small does not end the pause: the picture cannot be seen.
+  pty.Type("k");
+  test::TerminalScreen small(100, 30);
   test::TerminalScreen large(160, 50);
+  Player player(pty, {{small, [](const test::TerminalScreen& s) { return Says(s, "paused meanwhile"); },
+                       [&] {
+                         EXPECT_NE(small.Text(0).find("160 x 50"), std::string::npos) << small.Text(0);
+                         EXPECT_NE(small.Text(0).find("100 x 30"), std::string::npos) << small.Text(0);
+                         EXPECT_NE(small.Text(1).find("larger"), std::string::npos) << small.Text(1);
+                         EXPECT_TRUE(small.alternate);
+                         EXPECT_FALSE(small.scrolled);
+                         pty.Resize(160, 50);
+                         // The terminal is not this process's own, so the kernel tells nobody here.
+                         std::raise(SIGWINCH);
+                       }},
+                      {large, [](const test::TerminalScreen& s) { return PausedInTheMiddle(s, 0, 0); },
+                       [&] { pty.Type("x"); }}});
+  RunFor(100);
+  player.Join();
   large.Feed(pty.Written());
   EXPECT_EQ(large.At(0, 1), (test::TerminalScreen::Cell{"\u2580", "38;5;19", "48;5;16"}));
   EXPECT_EQ(large.At(49, 158), (test::TerminalScreen::Cell{"\u2580", "38;5;16", "48;5;19"}));
-  EXPECT_EQ(large.Text(0).find("160 x 50"), std::string::npos);
+  EXPECT_FALSE(Says(large, "160 x 50"));
   EXPECT_FALSE(large.scrolled);
+  EXPECT_TRUE(machine.keyboard().Empty()) << "no key typed in the pause is the game's";
 }
 
 TEST_F(TerminalHostTest, FramesAreSynchronizedUpdatesOnceTheTerminalSaysItHasThem) {

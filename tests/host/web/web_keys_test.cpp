@@ -35,6 +35,7 @@ TEST(WebKeys, TheBrowsersNamesOfKeysAreTheGamesBiosWords) {
            {"F11", std::nullopt},
            {"F12", std::nullopt},
            {"Pause", std::nullopt},
+           {"Tab", std::nullopt},
            {"Shift", std::nullopt},
            {"Dead", std::nullopt},
            {"\xC3\xA9", std::nullopt},  // é, beyond ASCII
