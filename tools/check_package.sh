@@ -43,10 +43,11 @@ play zuba -u XDG_DATA_HOME HOME="$scratch/home"
 [ -s "$scratch/home/.local/share/zuba/SCORES.DAT" ] || fail "no SCORES.DAT in HOME's .local/share/zuba"
 [ -z "$(ls -A "$scratch/elsewhere")" ] || fail "files in the working directory: $(ls -A "$scratch/elsewhere")"
 diff -r "$build/data" "$prefix/share/zuba" || fail "the installed data files are not the built ones"
-# A player's folder that cannot be made is one line, and the game does not start.
+# A player's folder that cannot be made is told with what to do about it, and the game does not start.
 code=0
-XDG_DATA_HOME=/dev/null "$prefix/games/zuba" --video=none 2>"$scratch/err" >/dev/null || code=$?
-[ "$code" = 74 ] && [ "$(wc -l <"$scratch/err")" = 1 ] || fail "an impossible player's folder: $code $(cat "$scratch/err")"
+XDG_DATA_HOME=/dev/null "$prefix/games/zuba" --video=none 2>"$scratch/err" >"$scratch/out" || code=$?
+[ "$code" = 74 ] && [ "$(wc -l <"$scratch/err")" = 2 ] && grep -q "cannot make the game directory" "$scratch/err" \
+  && [ ! -s "$scratch/out" ] || fail "an impossible player's folder: $code $(cat "$scratch/err")"
 
 # The .deb: what it installs is what the install does, and it depends on the libraries the programs link.
 (cd "$build" && rm -f zuba_*.deb && cpack -G DEB >/dev/null)
