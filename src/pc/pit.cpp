@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/bit_field.h"
+
 namespace pc {
 namespace {
 
@@ -9,6 +11,13 @@ namespace {
 // that the product never overflows.
 constexpr uint64_t kClockNumerator = 3'579'545;
 constexpr uint64_t kClockDenominator = 3'000'000;
+
+// The control word at port 43h: the channel it is for (3: the read-back command), how its count is written
+// (0: the latch command), and its mode.
+constexpr BitField kSelect{6, 2};
+constexpr BitField kAccess{4, 2};
+constexpr BitField kMode{1, 3};
+constexpr uint8_t kReadBack = 3;
 
 }  // namespace
 
@@ -26,7 +35,7 @@ Pit::Pit(const Clock& clock) : clock_(clock) {}
 uint8_t Pit::In(uint16_t) { return 0xFF; }
 
 void Pit::Out(uint16_t port, uint8_t value) {
-  if (port == 0x42 || (port == 0x43 && value >> 6 == 2)) {
+  if (port == 0x42 || (port == 0x43 && kSelect.Of(value) == 2)) {
     if (watcher_ != nullptr) watcher_->RenderUntil(clock_.Now());
     RunChannel2(ClocksAt(clock_.Now()));
   }
@@ -39,12 +48,12 @@ void Pit::Out(uint16_t port, uint8_t value) {
 }
 
 void Pit::WriteControl(uint8_t value) {
-  const int select = value >> 6;
-  const uint8_t access = (value >> 4) & 3;
-  if (select == 3 || access == 0) return;  // read-back and latch commands only matter to readers
+  const int select = kSelect.Of(value);
+  const uint8_t access = kAccess.Of(value);
+  if (select == kReadBack || access == 0) return;  // read-back and latch commands only matter to readers
   Channel& channel = channels_[select];
   channel.access = access;
-  channel.mode = (value >> 1) & 7;
+  channel.mode = kMode.Of(value);
   if (channel.mode > 5) channel.mode -= 4;  // modes 6 and 7 are 2 and 3
   channel.highNext = false;
   // Setting the mode stops the counter until the new count has been written.

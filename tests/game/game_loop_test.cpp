@@ -231,7 +231,7 @@ TEST_P(GameLoopBlipTest, ADotBlipsDownwardsFrameByFrame) {
       heard.emplace_back(Now(), VoiceFrequency(1));
     }
   });
-  soundDevice = c.device;
+  SelectSoundDevice(c.device, 0);
   ASSERT_EQ(PlayGame(
                 [&](int step) {
                   if (step == 1) {
@@ -243,7 +243,7 @@ TEST_P(GameLoopBlipTest, ADotBlipsDownwardsFrameByFrame) {
                 },
                 true),
             0);
-  soundDevice = 0;
+  SelectSoundDevice(SOUND_DEVICE_NONE, 0);
   std::vector<uint16_t> pitches;
   for (const auto& [time, pitch] : heard) pitches.push_back(pitch);
   EXPECT_EQ(pitches, c.pitches);

@@ -230,7 +230,7 @@ class PlayerEatingTest : public PlayerTest, public ::testing::WithParamInterface
 TEST_P(PlayerEatingTest, ADotIsEatenFromTheCellTheStepStartsIn) {
   const BlipCase& c = GetParam();
   ASSERT_EQ(PlayLevel(1, [&] {
-              soundDevice = c.device;
+              SelectSoundDevice(c.device, 0);
               // The dot of column 10 on row 23; its tile's pixels begin at (31, 69).
               PutPlayer(30, 68, LEFT, LEFT);
               gameState.framesSinceDot = 50;
@@ -252,7 +252,7 @@ TEST_P(PlayerEatingTest, ADotIsEatenFromTheCellTheStepStartsIn) {
               EXPECT_EQ(gameState.score, 10) << "the cell is empty now";
             }),
             0);
-  soundDevice = 0;
+  SelectSoundDevice(SOUND_DEVICE_NONE, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PlayerEatingTest,

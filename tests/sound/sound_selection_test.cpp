@@ -69,7 +69,7 @@ TEST_F(SoundSelectionTest, ASwitchChoosesTheDeviceElseTheProbesDo) {
     console.clear();
     EXPECT_EQ(Run([&] {
                 InitSound();
-                EXPECT_EQ(soundDevice, c.device) << c.what;
+                EXPECT_EQ(SoundDevice(), c.device) << c.what;
                 EXPECT_EQ(soundPort, c.port) << c.what;
               }),
               0);

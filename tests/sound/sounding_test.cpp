@@ -10,8 +10,7 @@
 #include "game/frames.h"
 #include "game/start_tune.h"
 #include "pc/machine.h"
-#include "sound/devices/cms_driver.h"
-#include "sound/devices/sound_device.h"
+#include "sound/devices/voice_driver.h"
 #include "sound/sound_backend.h"
 #include "sound/sound_toggle.h"
 #include "state/game_state.h"
@@ -43,13 +42,11 @@ class SoundingTest : public GameTest, public ::testing::WithParamInterface<Devic
   // Runs `body` after the start-up with the device chosen and started as the program starts it.
   void OnTheDevice(const std::function<void()>& body) {
     ASSERT_EQ(AfterStartUp([&] {
-                soundDevice = GetParam().device;
-                soundPort = GetParam().port;
-                if (soundDevice == SOUND_DEVICE_CMS) AllocateCmsOctaveShadow();
+                SelectSoundDevice(GetParam().device, GetParam().port);
+                ReadySoundDevice();
                 StartSound();
                 body();
                 StopSound();
-                if (soundDevice == SOUND_DEVICE_CMS) FreeCmsOctaveShadow();
               }),
               0);
   }

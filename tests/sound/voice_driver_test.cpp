@@ -8,7 +8,6 @@
 
 #include "pc/bus.h"
 #include "pc/machine.h"
-#include "sound/devices/cms_driver.h"
 #include "sound/devices/voice_driver.h"
 #include "sound/sound_backend.h"
 #include "support/machine_fixture.h"
@@ -25,9 +24,8 @@ class VoiceDriverTest : public MachineTest {
   Writes OnDevice(uint16_t device, uint16_t port, const std::function<void()>& body) {
     Writes writes;
     EXPECT_EQ(Run([&] {
-                soundDevice = device;
-                soundPort = port;
-                if (device == SOUND_DEVICE_CMS) AllocateCmsOctaveShadow();
+                SelectSoundDevice(device, port);
+                ReadySoundDevice();
                 StartSound();
                 const pc::BusRecorder recorder(machine().bus());
                 body();
@@ -93,8 +91,7 @@ TEST_F(VoiceDriverTest, TheTandyChipGetsThreeBytesAVoice) {
 
 TEST_F(VoiceDriverTest, TheTandyChipIsRoutedToTheSpeakerAtTheStartAndItsTonesSilencedAtTheStop) {
   ASSERT_EQ(Run([&] {
-              soundDevice = SOUND_DEVICE_TANDY;
-              soundPort = 0xC0;
+              SelectSoundDevice(SOUND_DEVICE_TANDY, 0xC0);
               const pc::BusRecorder recorder(machine().bus());
               StartSound();
               using Interrupts = std::vector<pc::BusRecorder::Interrupt>;
@@ -175,8 +172,7 @@ TEST_F(VoiceDriverTest, TheAdlibTakesAnFNumberAndABlock) {
 
 TEST_F(VoiceDriverTest, AnAdlibRegisterWriteWaitsSixStatusReadsAfterTheAddressAndThirtyFiveAfterTheData) {
   ASSERT_EQ(Run([&] {
-              soundDevice = SOUND_DEVICE_ADLIB;
-              soundPort = 0x388;
+              SelectSoundDevice(SOUND_DEVICE_ADLIB, 0x388);
               const pc::BusRecorder recorder(machine().bus());
               SetVoice(2, 0, 0, 0);
               std::vector<std::pair<pc::BusEvent::Kind, uint16_t>> shape;
@@ -209,8 +205,7 @@ TEST_F(VoiceDriverTest, StoppingTheAdlibLeavesOnlyTheWaveformAndRhythmBitsSet) {
 
 TEST_F(VoiceDriverTest, TheAdlibStartsWithOneInstrumentOnItsThreeChannels) {
   ASSERT_EQ(Run([&] {
-              soundDevice = SOUND_DEVICE_ADLIB;
-              soundPort = 0x388;
+              SelectSoundDevice(SOUND_DEVICE_ADLIB, 0x388);
               const pc::BusRecorder recorder(machine().bus());
               StartSound();
               std::map<uint8_t, uint8_t> last;

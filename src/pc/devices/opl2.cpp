@@ -4,19 +4,37 @@
 
 #include <algorithm>
 
+#include "pc/bit_field.h"
+
 namespace pc {
 namespace {
 
-// The low bits of an OPL2's status; an OPL3 reads 0 there.
+// The status: the low bits of an OPL2's (an OPL3 reads 0 there), a timer's flag, and the interrupt bit that
+// either flag sets.
 constexpr uint8_t kStatusIdle = 0x06;
+constexpr uint8_t kStatusInterrupt = 0x80;
+constexpr uint8_t kStatusTimer1 = 0x40;
+constexpr uint8_t kStatusTimer2 = 0x20;
 constexpr uint8_t kRegisterTimer1 = 0x02;
 constexpr uint8_t kRegisterTimer2 = 0x03;
+// The timer control register: its top bit clears the flags and does nothing else; else it starts and masks the
+// timers.
 constexpr uint8_t kRegisterTimerControl = 0x04;
+constexpr BitField kResetFlags{7, 1};
+constexpr BitField kMaskTimer1{6, 1};
+constexpr BitField kMaskTimer2{5, 1};
+constexpr BitField kStartTimer2{1, 1};
+constexpr BitField kStartTimer1{0, 1};
 constexpr uint8_t kRegisterWaveformEnable = 0x01;
+constexpr BitField kWaveformSelect{5, 1};
 constexpr uint8_t kFirstWaveform = 0xE0;
 // The channels' key-on bits and the rhythm's, which a fresh synthesis gets after everything else.
 constexpr uint8_t kFirstKeyOn = 0xB0;
 constexpr uint8_t kLastKeyOn = 0xBD;
+constexpr BitField kKeyOn{5, 1};  // of a channel's B0h register
+// The rhythm register: the rhythm section on, and its five instruments struck.
+constexpr BitField kRhythmOn{5, 1};
+constexpr BitField kRhythmInstruments{0, 5};
 
 // One FM voice of the game's instrument at its loudest has an RMS of about 2260 in the core's output; it is
 // brought to 0.15, a little below the 0.2 of a tone on the other devices: its half-sine waveforms start every
@@ -85,29 +103,29 @@ uint8_t Opl2::Status() {
   timer1_.Settle(now);
   timer2_.Settle(now);
   uint8_t status = kStatusIdle;
-  if (timer1_.flag) status |= 0xC0;
-  if (timer2_.flag) status |= 0xA0;
+  if (timer1_.flag) status |= kStatusInterrupt | kStatusTimer1;
+  if (timer2_.flag) status |= kStatusInterrupt | kStatusTimer2;
   return status;
 }
 
 void Opl2::WriteTimerControl(uint8_t value) {
   const uint64_t now = clock_.Now();
   // Bit 7 only clears the flags; the timers, their masks and their start bits stay as they are.
-  if ((value & 0x80) != 0) {
+  if (kResetFlags.IsSet(value)) {
     for (Timer* timer : {&timer1_, &timer2_}) {
       timer->Settle(now);
       timer->flag = false;
     }
     return;
   }
-  timer1_.Control(now, (value & 0x01) != 0, (value & 0x40) != 0);
-  timer2_.Control(now, (value & 0x02) != 0, (value & 0x20) != 0);
+  timer1_.Control(now, kStartTimer1.IsSet(value), kMaskTimer1.IsSet(value));
+  timer2_.Control(now, kStartTimer2.IsSet(value), kMaskTimer2.IsSet(value));
 }
 
 void Opl2::WriteSynthesis(uint8_t value) {
   RenderUntil(clock_.Now());
   // An OPL2 plays sines unless register 1's bit 5 lets the waveform registers choose.
-  if (address_ >= kFirstWaveform && (registers_[kRegisterWaveformEnable] & 0x20) == 0) value = 0;
+  if (address_ >= kFirstWaveform && !kWaveformSelect.IsSet(registers_[kRegisterWaveformEnable])) value = 0;
   const bool wasSounding = Sounding();
   registers_[address_] = value;
   if (wasSounding && !Sounding()) quietSince_ = frame_;
@@ -116,11 +134,11 @@ void Opl2::WriteSynthesis(uint8_t value) {
 
 bool Opl2::Sounding() const {
   for (size_t reg = kFirstKeyOn; reg < kFirstKeyOn + 9; ++reg) {
-    if ((registers_[reg] & 0x20) != 0) return true;
+    if (kKeyOn.IsSet(registers_[reg])) return true;
   }
   // The rhythm section plays while its bit is set and any of its five instruments is struck.
   const uint8_t rhythm = registers_[kLastKeyOn];
-  return (rhythm & 0x20) != 0 && (rhythm & 0x1F) != 0;
+  return kRhythmOn.IsSet(rhythm) && kRhythmInstruments.IsSet(rhythm);
 }
 
 void Opl2::StartSynthesis() {

@@ -3,8 +3,38 @@
 #include <algorithm>
 #include <limits>
 
+#include "pc/bit_field.h"
+
 namespace pc {
 namespace {
+
+// The registers, by the number the address port selects.
+constexpr uint8_t kFirstAmplitude = 0x00;  // 00h-05h, one a channel: left and right
+constexpr uint8_t kFirstFrequency = 0x08;  // 08h-0Dh, one a channel
+constexpr uint8_t kFirstOctave = 0x10;     // 10h-12h, one a pair of channels
+constexpr uint8_t kToneEnable = 0x14;      // a bit a channel
+constexpr uint8_t kNoiseEnable = 0x15;     // a bit a channel
+constexpr uint8_t kNoiseRates = 0x16;      // both noise generators
+constexpr uint8_t kFirstEnvelope = 0x18;   // 18h and 19h, one an envelope generator
+constexpr uint8_t kSoundControl = 0x1C;
+constexpr BitField kRegisterNumber{0, 5};
+
+constexpr BitField kLeftAmplitude{0, 4};
+constexpr BitField kRightAmplitude{4, 4};
+constexpr BitField kEvenOctave{0, 3};  // of the pair's even channel
+constexpr BitField kOddOctave{4, 3};
+constexpr BitField kChannelBits{0, 6};  // of the enable registers
+constexpr BitField kFirstNoiseRate{0, 2};
+constexpr BitField kSecondNoiseRate{4, 2};
+// An envelope generator's register.
+constexpr BitField kEnvelopeOn{7, 1};
+constexpr BitField kExternalClock{5, 1};  // it steps when its register is selected, not with the group's channel
+constexpr BitField kThreeBitSteps{4, 1};
+constexpr BitField kEnvelopeShape{1, 3};
+constexpr BitField kInvertRight{0, 1};
+// The sound control register.
+constexpr BitField kSoundOn{0, 1};
+constexpr BitField kSync{1, 1};
 
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 // The noise shifter has 18 bits and taps 18 and 11, which run through every state but 0 before they repeat.
@@ -46,11 +76,11 @@ int32_t Saa1099::EnvelopeLevel(uint8_t shape, uint8_t step) {
 std::array<int32_t, 2> Saa1099::EnvelopeFactor(int channel) const {
   if (channel % 3 != 2) return {16, 16};
   const Envelope& envelope = envelopes_[channel / 3];
-  if ((envelope.control & 0x80) == 0) return {16, 16};
-  const int32_t level = EnvelopeLevel((envelope.control >> 1) & 7, envelope.step);
+  if (!kEnvelopeOn.IsSet(envelope.control)) return {16, 16};
+  const int32_t level = EnvelopeLevel(kEnvelopeShape.Of(envelope.control), envelope.step);
   // In 3-bit mode the envelope moves in steps of two.
-  const int32_t mask = (envelope.control & 0x10) != 0 ? 0x0E : 0x0F;
-  const int32_t right = (envelope.control & 0x01) != 0 ? 15 - level : level;
+  const int32_t mask = kThreeBitSteps.IsSet(envelope.control) ? 0x0E : 0x0F;
+  const int32_t right = kInvertRight.IsSet(envelope.control) ? 15 - level : level;
   return {level & mask, right & mask};
 }
 
@@ -69,7 +99,7 @@ Saa1099::Output Saa1099::Contribution(int channel) const {
   if (halves == 0) return {};
   const std::array<int32_t, 2> factor = EnvelopeFactor(channel);
   const uint8_t amplitude = tones_[channel].amplitude;
-  return {(amplitude & 0x0F) * factor[0] * halves, (amplitude >> 4) * factor[1] * halves};
+  return {kLeftAmplitude.Of(amplitude) * factor[0] * halves, kRightAmplitude.Of(amplitude) * factor[1] * halves};
 }
 
 void Saa1099::Update(int channel) {
@@ -112,7 +142,7 @@ void Saa1099::Shift(Noise& noise, uint64_t shifts) {
 
 void Saa1099::AdvanceEnvelope(int generator, uint64_t steps) {
   Envelope& envelope = envelopes_[generator];
-  if ((envelope.control & 0x80) == 0) return;
+  if (!kEnvelopeOn.IsSet(envelope.control)) return;
   const uint64_t step = envelope.step + steps;
   envelope.step = static_cast<uint8_t>(step < 64 ? step : 32 + (step - 32) % 32);
 }
@@ -129,7 +159,7 @@ void Saa1099::Edge(int channel, uint64_t edges) {
     UpdateGroup(generator);
   }
   // The envelope follows the group's second channel unless it takes its clock from the address port.
-  if (channel % 3 == 1 && (envelopes_[generator].control & 0x20) == 0) {
+  if (channel % 3 == 1 && !kExternalClock.IsSet(envelopes_[generator].control)) {
     AdvanceEnvelope(generator, edges);
     Update(channel + 1);
   }
@@ -191,38 +221,38 @@ void Saa1099::Run(uint64_t cycle, Sink& sink) {
 }
 
 void Saa1099::Select(uint8_t value) {
-  selected_ = value & 0x1F;
+  selected_ = kRegisterNumber.Of(value);
   // Selecting an envelope register is the external clock of the envelopes that take it.
-  if (selected_ != 0x18 && selected_ != 0x19) return;
+  if (selected_ != kFirstEnvelope && selected_ != kFirstEnvelope + 1) return;
   for (int generator = 0; generator < 2; ++generator) {
-    if ((envelopes_[generator].control & 0x20) != 0) AdvanceEnvelope(generator, 1);
+    if (kExternalClock.IsSet(envelopes_[generator].control)) AdvanceEnvelope(generator, 1);
   }
   UpdateAll();
 }
 
 void Saa1099::Write(uint8_t value) {
   const uint8_t reg = selected_;
-  if (reg <= 0x05) {
-    tones_[reg].amplitude = value;
-  } else if (reg >= 0x08 && reg <= 0x0D) {
-    tones_[reg - 0x08].frequency = value;
-  } else if (reg >= 0x10 && reg <= 0x12) {
-    tones_[(reg - 0x10) * 2].octave = value & 7;
-    tones_[(reg - 0x10) * 2 + 1].octave = value >> 4 & 7;
-  } else if (reg == 0x14) {
-    toneEnable_ = value & 0x3F;
-  } else if (reg == 0x15) {
-    noiseEnable_ = value & 0x3F;
-  } else if (reg == 0x16) {
-    noises_[0].rate = value & 3;
-    noises_[1].rate = value >> 4 & 3;
-  } else if (reg == 0x18 || reg == 0x19) {
-    envelopes_[reg - 0x18] = {value, 0};
-  } else if (reg == 0x1C) {
-    soundEnable_ = (value & 0x01) != 0;
+  if (reg < kFirstAmplitude + 6) {
+    tones_[reg - kFirstAmplitude].amplitude = value;
+  } else if (reg >= kFirstFrequency && reg < kFirstFrequency + 6) {
+    tones_[reg - kFirstFrequency].frequency = value;
+  } else if (reg >= kFirstOctave && reg < kFirstOctave + 3) {
+    tones_[(reg - kFirstOctave) * 2].octave = kEvenOctave.Of(value);
+    tones_[(reg - kFirstOctave) * 2 + 1].octave = kOddOctave.Of(value);
+  } else if (reg == kToneEnable) {
+    toneEnable_ = kChannelBits.Of(value);
+  } else if (reg == kNoiseEnable) {
+    noiseEnable_ = kChannelBits.Of(value);
+  } else if (reg == kNoiseRates) {
+    noises_[0].rate = kFirstNoiseRate.Of(value);
+    noises_[1].rate = kSecondNoiseRate.Of(value);
+  } else if (reg == kFirstEnvelope || reg == kFirstEnvelope + 1) {
+    envelopes_[reg - kFirstEnvelope] = {value, 0};
+  } else if (reg == kSoundControl) {
+    soundEnable_ = kSoundOn.IsSet(value);
     // Sync: every square wave starts again from the beginning of its low half. The bit resets them when written
     // and does not hold them.
-    if ((value & 0x02) != 0) {
+    if (kSync.IsSet(value)) {
       for (Tone& tone : tones_) {
         tone.high = false;
         tone.next = now_ + HalfPeriod(tone.frequency, tone.octave);

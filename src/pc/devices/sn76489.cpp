@@ -2,8 +2,29 @@
 
 #include <algorithm>
 
+#include "pc/bit_field.h"
+
 namespace pc {
 namespace {
+
+// A byte to the chip is a latch, `1 rrr dddd`, that names a register and gives its low four bits, or a data
+// byte, `0 x dddddd`, with the upper six bits of a tone's divider.
+constexpr BitField kLatch{7, 1};
+constexpr BitField kLatchedRegister{4, 3};
+constexpr BitField kLatchData{0, 4};
+constexpr BitField kData{0, 6};
+// The ten bits of a tone's divider, as the two bytes give them.
+constexpr BitField kDividerLow{0, 4};
+constexpr BitField kDividerHigh{4, 6};
+// The registers: 2c + 1 is the attenuation of tone c, 2c its divider; 6 and 7 are the noise's.
+constexpr BitField kAttenuationRegister{0, 1};
+constexpr BitField kToneOfRegister{1, 2};
+constexpr uint8_t kNoiseControl = 6;
+constexpr uint8_t kNoiseAttenuation = 7;
+// The noise control register: white noise (else periodic), and the rate of its shifts.
+constexpr BitField kNoiseControlBits{0, 3};
+constexpr BitField kWhiteNoise{2, 1};
+constexpr BitField kNoiseRate{0, 2};
 
 constexpr uint64_t kChipClock = 3'579'545;
 constexpr uint64_t kClocksPerTick = 16;
@@ -71,7 +92,7 @@ uint32_t Sn76489::Period(const Tone& tone) { return tone.divider == 0 ? 1024 : t
 bool Sn76489::Ultrasonic(const Tone& tone) { return Period(tone) <= kUltrasonicDivider; }
 
 uint32_t Sn76489::NoisePeriod() const {
-  const uint8_t rate = noiseControl_ & 3;
+  const uint8_t rate = kNoiseRate.Of(noiseControl_);
   // A shift per cycle of tone 2, or every 512, 1024 or 2048 clocks.
   return rate == 3 ? 2 * Period(tones_[2]) : 32u << rate;
 }
@@ -101,32 +122,34 @@ void Sn76489::Out(uint16_t, uint8_t value) {
 }
 
 void Sn76489::Write(uint8_t value) {
-  if ((value & 0x80) != 0) {
-    latched_ = (value >> 4) & 7;
-  } else if (make_.ignoresDataToControls && ((latched_ & 1) != 0 || latched_ == 6)) {
+  const bool latch = kLatch.IsSet(value);
+  if (latch) {
+    latched_ = kLatchedRegister.Of(value);
+  } else if (make_.ignoresDataToControls && (kAttenuationRegister.IsSet(latched_) || latched_ == kNoiseControl)) {
     return;
   }
-  const uint8_t low = value & 0x0F;
-  if (latched_ == 6) {
-    const uint8_t control = value & 0x07;
-    if (make_.resetsOnEveryNoiseWrite || ((control ^ noiseControl_) & 0x04) != 0) noise_ = make_.reset;
+  const uint8_t low = kLatchData.Of(value);
+  if (latched_ == kNoiseControl) {
+    const uint8_t control = kNoiseControlBits.Of(value);
+    if (make_.resetsOnEveryNoiseWrite || kWhiteNoise.Of(control) != kWhiteNoise.Of(noiseControl_)) {
+      noise_ = make_.reset;
+    }
     noiseControl_ = control;
-  } else if (latched_ == 7) {
+  } else if (latched_ == kNoiseAttenuation) {
     noiseAttenuation_ = low;
-  } else if ((latched_ & 1) != 0) {
-    tones_[latched_ >> 1].attenuation = low;
+  } else if (kAttenuationRegister.IsSet(latched_)) {
+    tones_[kToneOfRegister.Of(latched_)].attenuation = low;
   } else {
-    Tone& tone = tones_[latched_ >> 1];
+    Tone& tone = tones_[kToneOfRegister.Of(latched_)];
     CatchUp(tone, TickAt(now_));
     // A new divider counts from the next time the old one runs out.
-    tone.divider = (value & 0x80) != 0 ? static_cast<uint16_t>((tone.divider & 0x3F0) | low)
-                                       : static_cast<uint16_t>((tone.divider & 0x0F) | (value & 0x3F) << 4);
+    tone.divider = latch ? kDividerLow.With(tone.divider, low) : kDividerHigh.With(tone.divider, kData.Of(value));
   }
 }
 
 void Sn76489::ShiftNoise() {
   bool feedback = (noise_ & make_.first) != 0;
-  if ((noiseControl_ & 0x04) != 0) feedback = feedback != (((noise_ & make_.second) != 0) != make_.inverted);
+  if (kWhiteNoise.IsSet(noiseControl_)) feedback = feedback != (((noise_ & make_.second) != 0) != make_.inverted);
   noise_ >>= 1;
   if (feedback) noise_ |= make_.reset;
 }

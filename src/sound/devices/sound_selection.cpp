@@ -7,7 +7,6 @@
 #include "services/hex_word.h"
 #include "services/switches.h"
 #include "sound/devices/adlib_driver.h"
-#include "sound/devices/cms_driver.h"
 #include "sound/devices/tandy_driver.h"
 #include "sound/devices/voice_driver.h"
 #include "sound/sound_backend.h"
@@ -16,10 +15,7 @@ namespace {
 
 constexpr int DETECTION_DELAY_READS = 128;
 
-void Choose(uint16_t device) {
-  soundDevice = device;
-  soundPort = SOUND_DEVICES[device].defaultPort;
-}
+void Choose(uint16_t device) { SelectSoundDevice(device, SOUND_DEVICES[device].defaultPort); }
 
 // The port as a switch or the report writes it: three hexadecimal digits after `lead`.
 std::string PortText(std::string_view lead, uint16_t port) { return std::string(lead) + HexWord(port).substr(1); }
@@ -39,8 +35,7 @@ void InitSound() {
     }
   }
   ShowSoundCard();
-  if (soundDevice == SOUND_DEVICE_CMS) AllocateCmsOctaveShadow();
-  InstallSoundExitHandler();
+  ReadySoundDevice();
 }
 
 SwitchedDevice SwitchedSoundDevice(const std::function<bool(std::string_view)>& given) {
@@ -58,13 +53,13 @@ SwitchedDevice SwitchedSoundDevice(const std::function<bool(std::string_view)>& 
 
 bool ParseSoundSwitches() {
   const SwitchedDevice switched = SwitchedSoundDevice(HasSwitch);
-  soundDevice = switched.device;
-  if (soundDevice > 0) soundPort = switched.port;
-  return soundDevice > 0;
+  if (switched.device == SOUND_DEVICE_NONE) return false;
+  SelectSoundDevice(switched.device, switched.port);
+  return true;
 }
 
 void ShowSoundCard() {
-  pc::WriteLn("Sound Card: " + std::string(SOUND_DEVICES[soundDevice].displayName));
+  pc::WriteLn("Sound Card: " + std::string(SOUND_DEVICES[SoundDevice()].displayName));
   pc::WriteLn(PortText("Base Port: 0x", soundPort));
 }
 
