@@ -12,7 +12,7 @@ if [ "${1:-}" = --web ]; then
   echo "zuba in the browser: http://127.0.0.1:$port/ (Ctrl+C ends the server)"
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
 fi
-need_packages g++ cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev librsvg2-bin
+need_packages g++ cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev librsvg2-bin retroarch-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" >/dev/null
 program=zuba

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
-need_packages g++ cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev librsvg2-bin dpkg-dev file \
+need_packages g++ cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev librsvg2-bin retroarch-dev dpkg-dev file \
   desktop-file-utils appstream groff-base man-db lintian xvfb x11-utils
 
 fail() {
