@@ -223,6 +223,20 @@ TEST(CoreScores, SavedInTheSaveFolder) {
     EXPECT_FALSE(std::filesystem::exists(scores));
   }
   EXPECT_TRUE(std::filesystem::exists(scores));
+  // A state's run plays in a folder of its own with the table the state's run found, and hands its table on.
+  std::filesystem::remove(scores);
+  {
+    test::Frontend frontend(ZUBA_CORE, scratch.Path() / "system", scratch.Path() / "saves");
+    ASSERT_TRUE(frontend.LoadGame());
+    Play(frontend, 0, 100);
+    const std::vector<uint8_t> state = frontend.Save();
+    ASSERT_TRUE(frontend.Restore(state));
+    EXPECT_TRUE(std::filesystem::exists(scores)) << "the run before the state's saved no table";
+    std::filesystem::remove(scores);
+    Play(frontend, 100, 200);
+  }
+  EXPECT_TRUE(std::filesystem::exists(scores)) << "the state's run saved no table in the player's folder";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scores.parent_path()), {}), 1);
   std::filesystem::remove(scores);
   test::Frontend frontend(ZUBA_CORE, scratch.Path() / "system", scratch.Path() / "saves");
   ASSERT_TRUE(frontend.LoadGame());

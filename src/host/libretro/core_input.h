@@ -28,7 +28,7 @@ struct PadReading {
 };
 
 // The game port's two joysticks as the pad moves them: the left stick (or the d-pad, all the way) and A and B
-// are joystick A with its two buttons; the right stick, X and Y joystick B.
+// are joystick A with its two buttons; the right stick, Y and L joystick B with its two.
 pc::Sticks SticksOf(const PadReading& pad);
 
 // The BIOS keyboard word that a key of the front end's keyboard types: a key the game knows by its scan code by
