@@ -7,7 +7,8 @@ const host::CoreEdition& host::LibretroEdition() {
   static const CoreEdition edition{
       .program = {"zuba", pc::Profile::vga, ZubaProgram, ZubaSoundSwitches},
       .title = "zuba",
-      .machines = "vga|ega|cga|mcga|pcjr|tandy1000|tandy-sl|mda",
+      // Not the MDA, on which the game only says that it needs colour and ends.
+      .machines = "vga|ega|cga|mcga|pcjr|tandy1000|tandy-sl",
       .chooseSound = true,
   };
   return edition;

@@ -105,6 +105,7 @@ bool Frontend::Environment(unsigned command, void* data) {
     case RETRO_ENVIRONMENT_SET_VARIABLES:
     case RETRO_ENVIRONMENT_SET_GEOMETRY:
     case RETRO_ENVIRONMENT_SET_SERIALIZATION_QUIRKS:
+    case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
       return true;
     default:
       return false;

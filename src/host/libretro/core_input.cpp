@@ -39,13 +39,13 @@ double AxisWithPad(int16_t stick, uint16_t buttons, unsigned low, unsigned high)
 }  // namespace
 
 const std::array<PadKey, 7> PAD_KEYS{{
-    {RETRO_DEVICE_ID_JOYPAD_UP, keys::kUp},
-    {RETRO_DEVICE_ID_JOYPAD_DOWN, keys::kDown},
-    {RETRO_DEVICE_ID_JOYPAD_LEFT, keys::kLeft},
-    {RETRO_DEVICE_ID_JOYPAD_RIGHT, keys::kRight},
-    {RETRO_DEVICE_ID_JOYPAD_START, keys::kEnter},
-    {RETRO_DEVICE_ID_JOYPAD_SELECT, keys::kEscape},
-    {RETRO_DEVICE_ID_JOYPAD_X, *keys::Typing('o')},
+    {RETRO_DEVICE_ID_JOYPAD_UP, keys::kUp, "Up"},
+    {RETRO_DEVICE_ID_JOYPAD_DOWN, keys::kDown, "Down"},
+    {RETRO_DEVICE_ID_JOYPAD_LEFT, keys::kLeft, "Left"},
+    {RETRO_DEVICE_ID_JOYPAD_RIGHT, keys::kRight, "Right"},
+    {RETRO_DEVICE_ID_JOYPAD_START, keys::kEnter, "Play (ENTER)"},
+    {RETRO_DEVICE_ID_JOYPAD_SELECT, keys::kEscape, "Give up, leave (ESC)"},
+    {RETRO_DEVICE_ID_JOYPAD_X, *keys::Typing('o'), "Sound on and off (O)"},
 }};
 
 pc::Sticks SticksOf(const PadReading& pad) {

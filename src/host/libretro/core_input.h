@@ -14,6 +14,7 @@ namespace host::retropad {
 struct PadKey {
   unsigned button;  // RETRO_DEVICE_ID_JOYPAD_*
   uint16_t key;     // a BIOS keyboard word
+  const char* description;  // as the front end shows it beside the button
 };
 // The d-pad steers as the cursor keys do, Start is ENTER (it starts a game), Select is ESC (it gives one up and
 // leaves the title screen), X is "O" (the sound on and off).

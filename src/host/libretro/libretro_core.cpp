@@ -121,6 +121,12 @@ class Core {
       Log(RETRO_LOG_ERROR, Named("the front end cannot show 32-bit pictures"));
       return false;
     }
+    std::vector<retro_input_descriptor> descriptors;
+    for (const retropad::PadKey& key : retropad::PAD_KEYS) {
+      descriptors.push_back({0, RETRO_DEVICE_JOYPAD, 0, key.button, key.description});
+    }
+    descriptors.push_back({0, 0, 0, 0, nullptr});
+    Ask(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, descriptors.data());
     if (!FindFolders()) return false;
     return Start(ChosenArguments(), std::nullopt, false);
   }
