@@ -75,7 +75,7 @@ class CoreRun {
   uint64_t pictureCount_ = 0;
   bool looked_ = false;
   std::vector<pc::StereoFrame> made_;  // sound made and not handed over yet
-  std::vector<int16_t> sound_;
+  std::vector<int16_t> sound_ = std::vector<int16_t>(kFramesPerStep * 2);  // silence until the first step
 };
 
 }  // namespace host

@@ -168,7 +168,9 @@ class Core {
       retro_game_geometry geometry = Geometry();
       Ask(RETRO_ENVIRONMENT_SET_GEOMETRY, &geometry);
     }
-    frontend.video(picture.pixels.data(), picture.width, picture.height, size_t(picture.width) * 4);
+    // A run that ended before its machine showed anything has no picture: the front end shows what it had.
+    frontend.video(picture.pixels.empty() ? nullptr : picture.pixels.data(), picture.width, picture.height,
+                   size_t(picture.width) * 4);
     frontend.audio(run_->Sound().data(), CoreRun::kFramesPerStep);
     if (run_->Ended() && !toldEnd_) {
       toldEnd_ = true;
