@@ -91,6 +91,10 @@ bool WriteFile(const std::filesystem::path& file, const std::string& bytes) {
   return std::fclose(out) == 0 && written;
 }
 
+// The first choices of two core options, which give the machine no --cards and the game no sound switch.
+constexpr std::string_view kOwnCards = "the machine's own";
+constexpr std::string_view kFoundSound = "found by the game";
+
 // A core option: its key, and what the front end shows ("description; first|second|...").
 struct CoreOption {
   std::string key;
@@ -102,10 +106,10 @@ class Core {
   explicit Core(const CoreEdition& edition) : edition_(edition) {
     const std::string name(edition.program.name);
     options_.push_back({name + "_machine", "Machine; " + std::string(edition.machines)});
-    options_.push_back({name + "_cards", "Sound cards; the machine's own|adlib|cms|adlib,cms|none"});
+    options_.push_back({name + "_cards", "Sound cards; " + std::string(kOwnCards) + "|adlib|cms|adlib,cms|none"});
     if (edition.chooseSound) {
-      options_.push_back({name + "_sound", "Sound device (the game's switch); found by the game|/speaker|"
-                                           "/tandysound|/cms"});
+      const std::string devices = std::string(kFoundSound) + "|/speaker|/tandysound|/cms";
+      options_.push_back({name + "_sound", "Sound device (the game's switch); " + devices});
       options_.push_back({name + "_safe", "Conservative display set-up (/safe); off|on"});
     }
     options_.push_back({name + "_joystick", "Joystick, the pad's sticks (/joy); off|on"});
@@ -139,6 +143,7 @@ class Core {
   }
 
   void Run() {
+    if (!run_) return;
     const Frontend& frontend = libretro.frontend;
     frontend.inputPoll();
     retropad::PadReading pad;
@@ -194,6 +199,7 @@ class Core {
   std::vector<uint8_t> Save() const { return StateBytes(log_); }
 
   bool Restore(std::span<const uint8_t> bytes) {
+    if (!run_) return false;
     std::optional<CoreState> state = ReadState(bytes);
     if (!state || state->program != edition_.program.name) {
       Log(RETRO_LOG_ERROR, Named("this is not a saved state of this game"));
@@ -225,14 +231,14 @@ class Core {
   std::vector<std::string> ChosenArguments() const {
     std::vector<std::string> arguments;
     if (const std::string machine = Chosen("machine"); !machine.empty()) arguments.push_back("--machine=" + machine);
-    if (const std::string cards = Chosen("cards"); !cards.empty() && cards.find(' ') == std::string::npos) {
+    if (const std::string cards = Chosen("cards"); !cards.empty() && cards != kOwnCards) {
       arguments.push_back("--cards=" + cards);
     }
     std::string switches;
     const auto add = [&switches](std::string_view word) {
       switches += (switches.empty() ? "" : " ") + std::string(word);
     };
-    if (const std::string sound = Chosen("sound"); sound.starts_with("/")) add(sound);
+    if (const std::string sound = Chosen("sound"); !sound.empty() && sound != kFoundSound) add(sound);
     if (Chosen("safe") == "on") add("/safe");
     if (Chosen("joystick") == "on") add("/joy");
     arguments.push_back("--switches=" + switches);
@@ -300,7 +306,9 @@ class Core {
       std::filesystem::remove_all(folders.user, error);
       std::filesystem::create_directories(folders.user, error);
       if (scores && !WriteFile(folders.user / kScores, *scores)) {
-        Log(RETRO_LOG_ERROR, Named("the high scores of the state cannot be written in " + folders.user.string()));
+        Log(RETRO_LOG_ERROR, Named("the high scores of the state cannot be written in " + folders.user.string() +
+                                   ": the game starts anew"));
+        Start(ChosenArguments(), std::nullopt, false);
         return false;
       }
     } else {
