@@ -21,7 +21,7 @@ import sys
 # shared video and sound code meets each edition's back-ends only through the seams that it declares for them, so
 # it includes no back-end; each edition's back-ends are layers above it. The host core is the layer every host
 # stands on; the hosts stand beside each other, and the native run, which chooses among them, above them all;
-# the web page's host is a platform of its own on the core.
+# the web page's host is a platform of its own on the core, and so is a libretro core.
 ALLOWED = {
     "pc": set(),
     "host": {"pc"},
@@ -31,6 +31,7 @@ ALLOWED = {
     "host/sdl": {"pc", "host", "host/png"},
     "host/native": {"pc", "host", "host/headless", "host/png", "host/terminal", "host/sdl"},
     "host/web": {"pc", "host", "host/headless"},
+    "host/libretro": {"pc", "host"},
     "services": {"pc"},
     "state": {"pc"},
     "video": {"pc", "services", "state"},
@@ -42,7 +43,7 @@ ALLOWED = {
     "game": {"pc", "services", "state", "video", "sound"},
     "shell": {"pc", "services", "state", "video", "sound", "game"},
     "editions": {"pc", "services", "state", "video", "video/textmode", "video/tandy", "sound", "sound/devices",
-                 "sound/tandy", "game", "shell", "host", "host/native"},
+                 "sound/tandy", "game", "shell", "host", "host/native", "host/libretro"},
 }
 
 # The libraries that only one layer may use, by the headers they are included by: any other host stands on the
@@ -52,6 +53,7 @@ LIBRARIES = [
     (re.compile(r"X11/.*"), "X11", "host/sdl"),
     (re.compile(r"png\.h"), "libpng", "host/png"),
     (re.compile(r"emscripten(/.*|\.h)"), "emscripten", "host/web"),
+    (re.compile(r"libretro-common/.*"), "libretro", "host/libretro"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]', re.MULTILINE)

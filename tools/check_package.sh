@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game as a package has it and checks what it installs: the install into a prefix of its own, the
 # installed programs run from another directory, the .deb with its contents and dependencies and what lintian
-# finds in it, the launchers and the class of the windows they open, the AppStream metainfo and the manual pages.
+# finds in it, the libretro cores, the launchers and the class of the windows they open, the AppStream metainfo and
+# the manual pages.
 # run-tests.sh runs it after the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,6 +59,16 @@ dpkg-deb -f "$deb"
 dpkg-deb -c "$deb"
 diff <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort) \
   <(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) || fail "the package and the install differ"
+# The libretro cores and their info files, where front ends look for them.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+dpkg-deb -c "$deb" >"$scratch/contents"
+for core in zuba zubatandy; do
+  for file in "lib/$multiarch/libretro/${core}_libretro.so" "share/libretro/info/${core}_libretro.info"; do
+    grep -q " \./usr/$file\$" "$scratch/contents" || fail "the package has no /usr/$file"
+  done
+  nm -D --defined-only "$prefix/lib/$multiarch/libretro/${core}_libretro.so" | grep -q " T retro_run$" ||
+    fail "${core}_libretro.so has no retro_run"
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2-2.0-0 libpng16-16 libadplug; do
   [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"

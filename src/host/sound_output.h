@@ -23,6 +23,8 @@ class SoundOutput {
 
   // Takes the sound made since the last time, once there is a millisecond of it.
   void Take();
+  // Takes all the sound made up to now, however little: for a host that hands over the sound of each of its steps.
+  void TakeAll();
   // `duration`, or less where a live sink would run low in it.
   std::chrono::microseconds LongestSleep(std::chrono::microseconds duration) const;
   // The game is held: the live sinks fade out until the sound goes on.
@@ -34,7 +36,6 @@ class SoundOutput {
 
  private:
   void Listen();
-  void TakeAll();
 
   pc::Machine& machine_;
   std::vector<std::unique_ptr<SoundSink>> sinks_;
