@@ -66,6 +66,9 @@ int RunGame(const Program& program, const Options& options, pc::MachineOptions m
     report.Tell("--screenshot: this host cannot save pictures");
     return kUsageError;
   }
+  // The files are on the account of the run from their first byte: the recording's header is written as it is
+  // made.
+  const HostFiles account;
   pc::Machine machine(std::move(machineOptions));
   const std::vector<RecordedFact> facts = FactsOfTheRun(program.name, machine, options);
   if (!options.recordedWith.empty()) {
@@ -92,7 +95,6 @@ int RunGame(const Program& program, const Options& options, pc::MachineOptions m
     const std::string notice = PlayersFileNotice(file, folders);
     if (!notice.empty()) TellUser(program.name, notice);
   }
-  const HostFiles account;
   if (files.trace) machine.SetTrace([&trace = *files.trace](std::string_view line) { trace.Write(line); });
   if (files.wav) side.sinks.insert(side.sinks.begin(), std::move(files.wav));
   SoundOutput sound(machine, std::move(side.sinks), options.volume);
