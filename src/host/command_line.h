@@ -101,9 +101,14 @@ struct GameFolders {
   bool operator==(const GameFolders&) const = default;
 };
 
-// The folders of a run without --dir. The user's is "zuba" in XDG_DATA_HOME (`dataHome`, taken when it is an
-// absolute path), else in `home`/.local/share, else the working directory. The data folder is the installed one
-// that lies where the package puts it beside `program` (the path of the executable), else the build's beside it.
+// The player's folder: "zuba" in XDG_DATA_HOME (`dataHome`, taken when it is an absolute path), else in
+// `home`/.local/share when `home` is an absolute path to a folder that is there (not the /nonexistent of a system
+// user's account, nor a folder of the working directory); none when neither gives one.
+std::optional<std::filesystem::path> PlayersFolder(std::string_view dataHome, std::string_view home);
+
+// The folders of a run without --dir. The user's is the player's folder, else the working directory. The data
+// folder is the installed one that lies where the package puts it beside `program` (the path of the executable),
+// else the build's beside it.
 GameFolders DefaultGameFolders(const std::filesystem::path& program, std::string_view dataHome,
                                std::string_view home);
 
