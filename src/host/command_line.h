@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -100,6 +101,12 @@ struct GameFolders {
   std::filesystem::path data{};
   bool operator==(const GameFolders&) const = default;
 };
+
+// The files of the game directory that the program knows by name: its table of high scores, which it reads and
+// writes, and its data files, which it only reads.
+inline constexpr std::string_view kScoresFile = "SCORES.DAT";
+inline constexpr std::array<std::string_view, 6> kGameFiles{kScoresFile,   "MAP.DAT",   "MAPTILES.DAT",
+                                                            "SPRITES.DAT", "FONTS.FNT", "TEXTS.TDT"};
 
 // The player's folder: "zuba" in XDG_DATA_HOME (`dataHome`, taken when it is an absolute path), else in
 // `home`/.local/share when `home` is an absolute path to a folder that is there (not the /nonexistent of a system

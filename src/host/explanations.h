@@ -47,6 +47,7 @@ enum class Refusal : uint8_t {
   noSound,       // --audio=sdl without an audio device
   recording,     // a recording replayed on a run with other facts than its own
   captureFile,   // a file for --trace, --wav or --record cannot be made
+  sameFile,      // two files the run writes are one, or one is a file of the game directory or the replay's
 };
 // The line after the one that says what `refusal` found wrong with a run of `program`; `file` is the settings file.
 std::string ExplainRefusal(Refusal refusal, std::string_view program, const std::filesystem::path& file = {});
