@@ -233,7 +233,16 @@ constexpr std::array kHostOptions{
                  options.keys = std::move(script->keys);
                  options.sticks = std::move(script->sticks);
                  options.recordedWith = std::move(script->recordedWith);
+                 options.recording = script->recording;
+                 options.recordingDamage = std::move(script->damage);
                  if (script->quitUs) TakeQuit(*script->quitUs, options);
+                 return {};
+               }},
+    HostOption{"--replay-cut", "",
+               "replay a recording that a crash or a kill cut short (--keys=@FILE) up to its last whole line; "
+               "without it such a recording is refused",
+               [](std::string_view, std::string_view, Options& options) -> std::string {
+                 options.replayCut = true;
                  return {};
                }},
     HostOption{"--record", "FILE",

@@ -57,6 +57,9 @@ struct Options {
   // own keys and sticks are not given to the game while it replays.
   std::vector<RecordedFact> recordedWith;
   std::filesystem::path keysFile;  // the file of --keys=@FILE
+  Recording recording = Recording::none;  // what that file is as a recording
+  std::string recordingDamage;            // for a damaged one, what is wrong with it
+  bool replayCut = false;                 // a recording cut short plays up to its last whole line
   std::filesystem::path record;    // empty: no recording of the game's input
   Joystick joystick = Joystick::automatic;
   std::optional<uint64_t> quitAtUs;  // by --quit-after, or by the script's QUIT: the earlier

@@ -214,6 +214,9 @@ std::string ExplainRefusal(Refusal refusal, std::string_view program, const std:
       return "start the game without --audio=sdl, and it plays on without sound";
     case Refusal::recording:
       return "replay it with the machine, the cards and the switches that its lines of #! name";
+    case Refusal::damagedRecording:
+      return "a recording plays only as it was recorded: record the game again, or play its keys as a script of "
+             "your own, which is taken as it is written without the recording's lines of #!";
     case Refusal::sameFile:
       return "give each file the run writes a name of its own, and none of the game directory's files";
     case Refusal::captureFile:

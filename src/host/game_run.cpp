@@ -41,6 +41,32 @@ bool IsGameFile(const FileIdentity& file, std::string_view name, const pc::Dos& 
          (!folders.data.empty() && folder == FileIdentity(folders.data).Path());
 }
 
+// Whether the script that `options` replay is a recording that would not play out as it did on a run with
+// `facts`, told to `report`: one that does not check out, one cut short unless --replay-cut takes it as it is,
+// or one recorded on a run with other facts. A recording of an earlier version plays, after a line that says it.
+bool ReplayRefused(std::string_view program, const Options& options, const std::vector<RecordedFact>& facts,
+                   FailureReport& report) {
+  const std::string replayed = "--keys=@" + Quoted(options.keysFile.native()) + ": ";
+  const bool cut = options.recording == Recording::cut && !options.replayCut;
+  if (options.recording == Recording::damaged || cut) {
+    report.Tell(replayed + (cut ? "the recording ends without its closing line, as a crash or a kill leaves it: "
+                                  "--replay-cut plays it up to its last whole line"
+                                : options.recordingDamage));
+    report.Tell(ExplainRefusal(Refusal::damagedRecording, program));
+    return true;
+  }
+  if (const std::string differs = WhatDiffers(options.recordedWith, facts); !differs.empty()) {
+    report.Tell(replayed + differs);
+    report.Tell(ExplainRefusal(Refusal::recording, program));
+    return true;
+  }
+  if (options.recording == Recording::unchecked) {
+    TellUser(program, replayed + "a recording of an earlier version, which does not check itself: it plays as it "
+                                 "is, though it may have been cut short or changed");
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FilesInConflict(const Options& options, const pc::Dos& dos, const GameFolders& folders) {
@@ -131,14 +157,7 @@ int RunGame(const Program& program, const Options& options, pc::MachineOptions m
     return kUsageError;
   }
   const std::vector<RecordedFact> facts = FactsOfTheRun(program.name, machine, options);
-  if (!options.recordedWith.empty()) {
-    const std::string differs = WhatDiffers(options.recordedWith, facts);
-    if (!differs.empty()) {
-      report.Tell("--keys=@" + Quoted(options.keysFile.native()) + ": " + differs);
-      report.Tell(ExplainRefusal(Refusal::recording, program.name));
-      return kDataError;
-    }
-  }
+  if (ReplayRefused(program.name, options, facts, report)) return kDataError;
   CaptureFiles files = OpenCaptureFiles(program.name, options, facts);
   if (!files.error.empty()) {
     std::fputs(files.error.c_str(), stderr);
@@ -172,6 +191,7 @@ int RunGame(const Program& program, const Options& options, pc::MachineOptions m
   host->AtEnd(code);
   machine.SetHost(nullptr);
   if (files.trace) files.trace->Close();
+  if (files.recorder) files.recorder->Close();
   return account.ExitCode(code);
 }
 
