@@ -32,8 +32,10 @@ void HostFiles::NotSaved(std::string_view program, std::string_view what, const 
   if (runFiles != nullptr) runFiles->failed_ = true;
 }
 
-FileIdentity::FileIdentity(const std::filesystem::path& file) : path_(file) {
+FileIdentity::FileIdentity(const std::filesystem::path& file) {
   std::error_code error;
+  // From the working directory: "x" and "./x" are one.
+  path_ = std::filesystem::absolute(file, error);
   // As many links as the system follows before it gives up.
   for (int followed = 0; followed < kMostLinksFollowed && std::filesystem::is_symlink(path_, error); ++followed) {
     const std::filesystem::path target = std::filesystem::read_symlink(path_, error);
