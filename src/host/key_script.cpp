@@ -195,8 +195,8 @@ Checked CheckRecording(std::string_view text) {
     return Checked{.recording = Recording::damaged, .damage = std::move(why), .script = {}};
   };
   if (const std::string_view named = *LineOf(kFormatLine, *format); named != kRecordingFormat) {
-    return damaged("it is a recording of format '" + Quoted(named) + "', which this version does not read (its own is " +
-                   std::string(kRecordingFormat) + ")");
+    return damaged("it is a recording of format '" + Quoted(named) +
+                   "', which this version does not read (its own is " + std::string(kRecordingFormat) + ")");
   }
   // Up to the end of its last line: a cut may have left a part of a line after it.
   const std::string_view whole = text.substr(0, text.rfind('\n') + 1);

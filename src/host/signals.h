@@ -34,8 +34,8 @@ class QuitSignals {
 // SIGXFSZ, the real-time signals...), and before it stops for SIGTSTP. It runs in a signal handler, so it may
 // only do what is async-signal-safe. One of those others that was ignored, or had a handler of its own, when the
 // TerminalSignals came is left as it was: a program started with & by a shell that is not interactive has
-// SIGQUIT ignored, and goes on after it with the terminal as it has it. That the process goes on after a stop (SIGCONT), and that the
-// terminal's window has a new size (SIGWINCH), is kept for the host to take.
+// SIGQUIT ignored, and goes on after it with the terminal as it has it. That the process goes on after a stop
+// (SIGCONT), and that the terminal's window has a new size (SIGWINCH), is kept for the host to take.
 class TerminalSignals {
  public:
   using Restore = void (*)();

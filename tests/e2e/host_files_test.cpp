@@ -30,7 +30,8 @@ TEST(HostFiles, AFileThatCannotBeWrittenIsToldOnceAndTheGameGoesOnToItsOrderlyEn
     SCOPED_TRACE(c.option);
     std::filesystem::remove(game.Path() / "SCORES.DAT");
     // Ten seconds of play make more trace than is held back at a time: the disk is full before the game ends.
-    const ProgramResult run = RunProgram(kZuba, {game.DirOption(), "--keys=@500 ENTER", "--quit-after=12000", c.option});
+    const ProgramResult run =
+        RunProgram(kZuba, {game.DirOption(), "--keys=@500 ENTER", "--quit-after=12000", c.option});
     EXPECT_EQ(run.exitCode, 74);
     EXPECT_EQ(run.err, "zuba: " + c.told + " was not saved: No space left on device\n");
     EXPECT_NE(run.out.find(kShutDownLine), std::string::npos) << run.out;
@@ -72,7 +73,8 @@ TEST(HostFiles, OutputsThatAreOneFileOrAFileOfTheGameAreRefusedBeforeTheStart) {
     std::string told;
   };
   for (const Case& c : std::vector<Case>{
-           {{"--trace=" + out + "/x", "--record=" + out + "/x"}, same("--trace=" + out + "/x", "--record=" + out + "/x")},
+           {{"--trace=" + out + "/x", "--record=" + out + "/x"},
+            same("--trace=" + out + "/x", "--record=" + out + "/x")},
            {{"--wav=" + out + "/x", "--record=" + out + "/sub/../x"},
             same("--wav=" + out + "/x", "--record=" + out + "/sub/../x")},
            {{"--trace=" + out + "/link", "--wav=" + out + "/not-yet"},

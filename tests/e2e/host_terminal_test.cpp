@@ -335,8 +335,8 @@ TEST(HostTerminal, ACrashPutsTheTerminalBackBeforeTheProcessDies) {
 }
 
 TEST(HostTerminal, EveryOtherSignalThatEndsTheProcessPutsTheTerminalBackFirst) {
-  for (const int signal : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
-                           SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) {
+  for (const int signal : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                           SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) {
     SCOPED_TRACE(testing::Message() << "signal " << signal);
     const GameDir game;
     TerminalRun run({game.DirOption()});

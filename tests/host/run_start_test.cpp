@@ -93,8 +93,8 @@ TEST(GameFolders, WithoutAHomeThatIsThereTheGamePlaysInTheWorkingDirectoryAndSay
   const test::ScratchDir dir;
   const std::string gone = (dir.Path() / "gone").string();
   const std::string here = std::filesystem::current_path().string();
-  const std::string plays =
-      ": the game plays in the working directory " + here + " and keeps SCORES.DAT there (--dir=DIR names another folder)\n";
+  const std::string plays = ": the game plays in the working directory " + here +
+                            " and keeps SCORES.DAT there (--dir=DIR names another folder)\n";
   struct Case {
     std::map<std::string, std::string> environment;
     std::string told;  // empty: the player's folder is made, and nothing is told
@@ -102,7 +102,9 @@ TEST(GameFolders, WithoutAHomeThatIsThereTheGamePlaysInTheWorkingDirectoryAndSay
   for (const Case& c : std::vector<Case>{
            {{{"HOME", dir.Path().string()}}, ""},
            {{{"XDG_DATA_HOME", (dir.Path() / "data").string()}, {"HOME", gone}}, ""},
-           {{}, "zuba: there is no folder for the player's files, as HOME is not set and XDG_DATA_HOME is not set" + plays},
+           {{},
+            "zuba: there is no folder for the player's files, as HOME is not set and XDG_DATA_HOME is not set" +
+                plays},
            {{{"HOME", gone}},
             "zuba: there is no folder for the player's files, as HOME '" + gone +
                 "' is not a folder that is there and XDG_DATA_HOME is not set" + plays},
