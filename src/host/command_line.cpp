@@ -233,7 +233,16 @@ constexpr std::array kHostOptions{
                  options.keys = std::move(script->keys);
                  options.sticks = std::move(script->sticks);
                  options.recordedWith = std::move(script->recordedWith);
+                 options.recording = script->recording;
+                 options.recordingDamage = std::move(script->damage);
                  if (script->quitUs) TakeQuit(*script->quitUs, options);
+                 return {};
+               }},
+    HostOption{"--replay-cut", "",
+               "replay a recording that a crash or a kill cut short (--keys=@FILE) up to its last whole line; "
+               "without it such a recording is refused",
+               [](std::string_view, std::string_view, Options& options) -> std::string {
+                 options.replayCut = true;
                  return {};
                }},
     HostOption{"--record", "FILE",
@@ -399,14 +408,18 @@ ParseResult ParseCommandLine(std::span<const std::string_view> arguments, Option
   return result;
 }
 
+std::optional<std::filesystem::path> PlayersFolder(std::string_view dataHome, std::string_view home) {
+  if (std::filesystem::path(dataHome).is_absolute()) return std::filesystem::path(dataHome) / "zuba";
+  std::error_code error;
+  if (std::filesystem::path(home).is_absolute() && std::filesystem::is_directory(home, error)) {
+    return std::filesystem::path(home) / ".local/share/zuba";
+  }
+  return std::nullopt;
+}
+
 GameFolders DefaultGameFolders(const std::filesystem::path& program, std::string_view dataHome,
                                std::string_view home) {
-  GameFolders folders{.user = "."};
-  if (std::filesystem::path(dataHome).is_absolute()) {
-    folders.user = std::filesystem::path(dataHome) / "zuba";
-  } else if (!home.empty()) {
-    folders.user = std::filesystem::path(home) / ".local/share/zuba";
-  }
+  GameFolders folders{.user = PlayersFolder(dataHome, home).value_or(".")};
   for (const std::string_view beside : {ZUBA_DATA_FROM_PROGRAM, ZUBA_BUILD_DATA_FROM_PROGRAM}) {
     const std::filesystem::path data = (program.parent_path() / beside).lexically_normal();
     std::error_code error;
@@ -442,8 +455,8 @@ std::string HostHelp(std::string_view program, const std::filesystem::path& sett
       "Host options can also be kept in a settings file, one a line as above but without the leading --,\n"
       "as in machine = ega, fullscreen or switches = /cms:240 (a name in any letter case); the command line\n"
       "goes over it. " +
-      (settingsFile.empty() ? std::string("Here there is none, as neither XDG_CONFIG_HOME (an absolute path)\n"
-                                          "nor HOME is set.\n")
+      (settingsFile.empty() ? std::string("Here there is none, as neither XDG_CONFIG_HOME nor HOME is an\n"
+                                          "absolute path.\n")
                             : "The settings file is\n  '" + Quoted(settingsFile.native()) + "'\n");
   return "Usage: " + name +
          " [--option=VALUE...] [DOS switches]\n"

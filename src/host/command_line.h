@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -56,6 +57,9 @@ struct Options {
   // own keys and sticks are not given to the game while it replays.
   std::vector<RecordedFact> recordedWith;
   std::filesystem::path keysFile;  // the file of --keys=@FILE
+  Recording recording = Recording::none;  // what that file is as a recording
+  std::string recordingDamage;            // for a damaged one, what is wrong with it
+  bool replayCut = false;                 // a recording cut short plays up to its last whole line
   std::filesystem::path record;    // empty: no recording of the game's input
   Joystick joystick = Joystick::automatic;
   std::optional<uint64_t> quitAtUs;  // by --quit-after, or by the script's QUIT: the earlier
@@ -101,9 +105,20 @@ struct GameFolders {
   bool operator==(const GameFolders&) const = default;
 };
 
-// The folders of a run without --dir. The user's is "zuba" in XDG_DATA_HOME (`dataHome`, taken when it is an
-// absolute path), else in `home`/.local/share, else the working directory. The data folder is the installed one
-// that lies where the package puts it beside `program` (the path of the executable), else the build's beside it.
+// The files of the game directory that the program knows by name: its table of high scores, which it reads and
+// writes, and its data files, which it only reads.
+inline constexpr std::string_view kScoresFile = "SCORES.DAT";
+inline constexpr std::array<std::string_view, 6> kGameFiles{kScoresFile,   "MAP.DAT",   "MAPTILES.DAT",
+                                                            "SPRITES.DAT", "FONTS.FNT", "TEXTS.TDT"};
+
+// The player's folder: "zuba" in XDG_DATA_HOME (`dataHome`, taken when it is an absolute path), else in
+// `home`/.local/share when `home` is an absolute path to a folder that is there (not the /nonexistent of a system
+// user's account, nor a folder of the working directory); none when neither gives one.
+std::optional<std::filesystem::path> PlayersFolder(std::string_view dataHome, std::string_view home);
+
+// The folders of a run without --dir. The user's is the player's folder, else the working directory. The data
+// folder is the installed one that lies where the package puts it beside `program` (the path of the executable),
+// else the build's beside it.
 GameFolders DefaultGameFolders(const std::filesystem::path& program, std::string_view dataHome,
                                std::string_view home);
 

@@ -13,8 +13,7 @@
 namespace host {
 namespace {
 
-// The files the host knows by name: the table of high scores, and DOS's name for the console.
-constexpr std::string_view kScores = "SCORES.DAT";
+// DOS's name for the console.
 constexpr std::string_view kConsole = "CON";
 
 // The run-time's error numbers in words.
@@ -132,12 +131,6 @@ std::string_view Doing(pc::FileOperation operation) {
   return "closing";
 }
 
-std::string Uppercase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-  return upper;
-}
-
 }  // namespace
 
 FileOnDisk LookAt(const pc::Dos& dos, std::string_view name) {
@@ -171,7 +164,7 @@ std::string ExplainRunError(const pc::ProgramEnd& end, const FileOnDisk& file, c
            "standard output on a terminal, or in a file on a disk with room";
   }
   const pc::FileOperation operation = end.file->operation;
-  const About about{.scores = end.file->name == kScores,
+  const About about{.scores = end.file->name == kScoresFile,
                     .name = file.path.empty() ? end.file->name : Quoted(file.path.filename().native()),
                     .folder = file.path.empty() ? folders.user : file.path.parent_path()};
   const bool opening = operation == pc::FileOperation::open || operation == pc::FileOperation::create;
@@ -197,7 +190,7 @@ std::string ExplainRunError(const pc::ProgramEnd& end, const FileOnDisk& file, c
 
 std::string PlayersFileNotice(std::string_view name, const GameFolders& folders) {
   const std::string upper = Uppercase(name);
-  if (upper == kScores || upper.ends_with(".PNG")) return {};
+  if (upper == kScoresFile || upper.ends_with(".PNG")) return {};
   return Quoted(name) + " in " + Shown(folders.user) + " is used in place of the one that came with the game in " +
          Shown(folders.data) + ": remove it to play with the game's own";
 }
@@ -221,6 +214,11 @@ std::string ExplainRefusal(Refusal refusal, std::string_view program, const std:
       return "start the game without --audio=sdl, and it plays on without sound";
     case Refusal::recording:
       return "replay it with the machine, the cards and the switches that its lines of #! name";
+    case Refusal::damagedRecording:
+      return "a recording plays only as it was recorded: record the game again, or play its keys as a script of "
+             "your own, which is taken as it is written without the recording's lines of #!";
+    case Refusal::sameFile:
+      return "give each file the run writes a name of its own, and none of the game directory's files";
     case Refusal::captureFile:
       break;
   }

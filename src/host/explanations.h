@@ -39,14 +39,16 @@ std::string PlayersFileNotice(std::string_view name, const GameFolders& folders)
 
 // The refusals of the host, which end a run before the program starts.
 enum class Refusal : uint8_t {
-  commandLine,   // a host option that is not right
-  settingsFile,  // a line of the settings file that is not right, or the file cannot be read
-  gameFolder,    // the player's folder cannot be made
-  noWindow,      // --video=sdl without a window to be had
-  noTerminal,    // --video=terminal without a terminal on standard output
-  noSound,       // --audio=sdl without an audio device
-  recording,     // a recording replayed on a run with other facts than its own
-  captureFile,   // a file for --trace, --wav or --record cannot be made
+  commandLine,       // a host option that is not right
+  settingsFile,      // a line of the settings file that is not right, or the file cannot be read
+  gameFolder,        // the player's folder cannot be made
+  noWindow,          // --video=sdl without a window to be had
+  noTerminal,        // --video=terminal without a terminal on standard output
+  noSound,           // --audio=sdl without an audio device
+  recording,         // a recording replayed on a run with other facts than its own
+  damagedRecording,  // a recording that does not check out, or was cut short
+  captureFile,       // a file for --trace, --wav or --record cannot be made
+  sameFile,          // two files the run writes are one, or one is a file of the game directory or the replay's
 };
 // The line after the one that says what `refusal` found wrong with a run of `program`; `file` is the settings file.
 std::string ExplainRefusal(Refusal refusal, std::string_view program, const std::filesystem::path& file = {});

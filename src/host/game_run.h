@@ -48,6 +48,12 @@ struct CaptureFiles {
 CaptureFiles OpenCaptureFiles(std::string_view program, const Options& options,
                               const std::vector<RecordedFact>& facts);
 
+// The line that refuses the files that `options` ask the run to write, or empty when none is in the way of
+// another: two of them (the trace, the WAV file, the recording, the screenshots) that are one file by whatever
+// path, one that is the script that --keys=@FILE plays, or one that is SCORES.DAT or a data file of the game
+// directory of `folders`, where `dos` finds them or would make them.
+std::string FilesInConflict(const Options& options, const pc::Dos& dos, const GameFolders& folders);
+
 // Makes the host that shows a run, around its session and its sound.
 using HostMaker = std::function<std::unique_ptr<Host>(Session& session, SoundOutput& sound)>;
 
@@ -59,12 +65,13 @@ struct HostSide {
 };
 
 // Runs `program` on a machine made with `machineOptions`, shown by the host that `side` makes, after a line on
-// standard error when its switches and the machine's sound do not agree (SoundNotice), and answers the
-// code the run ends with: the program's, or kDataError when the recording that `options` replay was made on a
-// machine with other facts, kUsageError when a file for the user cannot be made or a screenshot cannot be taken,
-// HostFiles::kWriteFailed when one could not be saved. What ends it before the program starts, and what a
-// run-time error that ends the program was about, go to `report`; the files of the user's folder that are used
-// in place of the ones that came with the game are told on standard error as it starts.
+// standard error when its switches and the machine's sound do not agree (SoundNotice), and answers the code the
+// run ends with: the program's, or kDataError when the recording that `options` replay was made on a machine with
+// other facts, kUsageError when files for the user are in conflict (FilesInConflict) or one cannot be made or a
+// screenshot cannot be taken, HostFiles::kWriteFailed when one could not be saved. What ends it before the
+// program starts, and what a run-time error that ends the program was about, go to `report`; the files of the
+// user's folder that are used in place of the ones that came with the game are told on standard error as it
+// starts.
 int RunGame(const Program& program, const Options& options, pc::MachineOptions machineOptions, HostSide side,
             FailureReport& report);
 

@@ -17,6 +17,13 @@ namespace {
 // A script file holds a recorded game: a key or a stick word for every change, some tens of bytes each.
 constexpr size_t kLargestScriptFile = 64 * 1024 * 1024;
 
+// Around a line of a script file: the end of a line from a system that ends its lines with CR LF is one of them.
+constexpr std::string_view kBlanks = " \t\r";
+
+// The lines of a recording that are not facts of the run: its format, and its closing line.
+constexpr std::string_view kFormatLine = "#!format";
+constexpr std::string_view kClosingLine = "#!end";
+
 // "500" or "500.125": a time in milliseconds to three decimals, in microseconds.
 std::optional<uint64_t> ParseTime(std::string_view text) {
   const size_t point = text.find('.');
@@ -99,6 +106,7 @@ class ScriptReader {
           error = "'" + Quoted(word) + "' is not a time: @ is followed by " + MsRange() + ", to three decimals";
           return false;
         }
+        wentBack_ = wentBack_ || *time < time_;
         time_ = *time;
       } else if (const auto key = KeyOf(word)) {
         script_.keys.push_back({time_, *key});
@@ -134,6 +142,9 @@ class ScriptReader {
     return true;
   }
 
+  // Whether a time so far was earlier than the one before it.
+  bool WentBack() const { return wentBack_; }
+
   KeyScript Finish() {
     const auto earlier = [](const auto& a, const auto& b) { return a.timeUs < b.timeUs; };
     std::stable_sort(script_.keys.begin(), script_.keys.end(), earlier);
@@ -144,7 +155,69 @@ class ScriptReader {
  private:
   KeyScript script_;
   uint64_t time_ = 0;
+  bool wentBack_ = false;
 };
+
+// The value of `line` when it is the line `name` of a recording: "1" of "#!format 1"; none for another line.
+std::optional<std::string_view> LineOf(std::string_view name, std::string_view line) {
+  if (!line.starts_with(name)) return std::nullopt;
+  const std::string_view rest = line.substr(name.size());
+  if (!rest.empty() && rest[0] != ' ' && rest[0] != '\t') return std::nullopt;
+  return Trimmed(rest, " \t");
+}
+
+// The lines of `text` that give the game input: neither blank nor a comment, a fact or a closing line.
+uint64_t InputLines(std::string_view text) {
+  const std::vector<std::string_view> lines = Lines(text, kBlanks);
+  return uint64_t(std::count_if(lines.begin(), lines.end(),
+                                [](std::string_view line) { return !line.empty() && !line.starts_with('#'); }));
+}
+
+// What a script file's `text` is as a recording, by its format and its closing line, and the part of it that
+// holds the script: for a recording of this format, the lines before its closing line, or its whole lines when
+// it was cut short.
+struct Checked {
+  Recording recording;
+  std::string damage;
+  std::string_view script;
+};
+
+Checked CheckRecording(std::string_view text) {
+  const std::vector<std::string_view> lines = Lines(text, kBlanks);
+  const auto format = std::find_if(lines.begin(), lines.end(),
+                                   [](std::string_view line) { return LineOf(kFormatLine, line).has_value(); });
+  if (format == lines.end()) {
+    const bool facts =
+        std::any_of(lines.begin(), lines.end(), [](std::string_view line) { return line.starts_with("#!"); });
+    return {.recording = facts ? Recording::unchecked : Recording::none, .damage = {}, .script = text};
+  }
+  const auto damaged = [](std::string why) {
+    return Checked{.recording = Recording::damaged, .damage = std::move(why), .script = {}};
+  };
+  if (const std::string_view named = *LineOf(kFormatLine, *format); named != kRecordingFormat) {
+    return damaged("it is a recording of format '" + Quoted(named) +
+                   "', which this version does not read (its own is " + std::string(kRecordingFormat) + ")");
+  }
+  // Up to the end of its last line: a cut may have left a part of a line after it.
+  const std::string_view whole = text.substr(0, text.rfind('\n') + 1);
+  const size_t lineFeed = whole.size() < 2 ? std::string_view::npos : whole.rfind('\n', whole.size() - 2);
+  const size_t last = lineFeed == std::string_view::npos ? 0 : lineFeed + 1;
+  const std::string_view before = whole.substr(0, last);
+  if (!LineOf(kClosingLine, Trimmed(whole.substr(last), kBlanks))) {
+    const std::vector<std::string_view> wholeLines = Lines(whole, kBlanks);
+    if (std::any_of(wholeLines.begin(), wholeLines.end(),
+                    [](std::string_view line) { return LineOf(kClosingLine, line).has_value(); })) {
+      return damaged("the recording goes on after its closing line");
+    }
+    return {.recording = Recording::cut, .damage = {}, .script = whole};
+  }
+  if (whole.size() != text.size()) return damaged("the recording goes on after its closing line");
+  if (whole.substr(last) != ClosingLine(InputLines(before), Checksum(before))) {
+    return damaged("the recording's closing line does not match the lines before it, which were changed after it "
+                   "was recorded");
+  }
+  return {.recording = Recording::whole, .damage = {}, .script = before};
+}
 
 // The shortest decimals that read back as `position`.
 std::string Position(double position) {
@@ -188,19 +261,60 @@ std::optional<KeyScript> ReadKeyScript(const std::filesystem::path& file, std::s
 }
 
 std::optional<KeyScript> ParseScriptFile(std::string_view text, const std::filesystem::path& file, std::string& error) {
+  const Checked checked = CheckRecording(text);
+  if (checked.recording == Recording::damaged) {
+    return KeyScript{.keys = {}, .sticks = {}, .quitUs = {}, .recordedWith = {}, .recording = checked.recording,
+                     .damage = checked.damage};
+  }
   std::string why;
   ScriptReader reader;
-  const std::vector<std::string_view> lines = Lines(text, " \t\r");
+  size_t wentBackAt = 0;
+  const std::vector<std::string_view> lines = Lines(checked.script, kBlanks);
   for (size_t number = 0; number < lines.size(); ++number) {
     const std::string_view line = lines[number];
     const bool fact = line.starts_with("#!");
-    if (!fact && line.starts_with('#')) continue;
+    if ((!fact && line.starts_with('#')) || LineOf(kFormatLine, line)) continue;
     if (fact ? !reader.TakeFact(line, why) : !reader.Take(line, why)) {
       error = Quoted(file.native()) + ":" + std::to_string(number + 1) + ": " + why;
       return std::nullopt;
     }
+    if (wentBackAt == 0 && reader.WentBack()) wentBackAt = number + 1;
   }
-  return reader.Finish();
+  KeyScript script = reader.Finish();
+  script.recording = checked.recording;
+  if (script.recording != Recording::whole && script.recording != Recording::cut) return script;
+  // A recording of this format tells every fact, and its time never goes back.
+  const auto untold = std::find_if(kRecordedFacts.begin(), kRecordedFacts.end(), [&script](std::string_view fact) {
+    return std::none_of(script.recordedWith.begin(), script.recordedWith.end(),
+                        [fact](const RecordedFact& told) { return told.first == fact; });
+  });
+  if (untold != kRecordedFacts.end()) {
+    script.damage = "the recording does not tell its #!" + std::string(*untold);
+  } else if (wentBackAt != 0) {
+    script.damage = "the time of line " + std::to_string(wentBackAt) +
+                    " of the recording is earlier than the time before it, which no recording has";
+  }
+  if (!script.damage.empty()) script.recording = Recording::damaged;
+  return script;
+}
+
+std::string RecordingHeader(std::string_view program) {
+  const std::string name(program);
+  return "# A game of " + name + ", recorded: " + name +
+         " --keys=@FILE plays it again on a machine with the same facts.\n" + std::string(kFormatLine) + " " +
+         std::string(kRecordingFormat) + "\n";
+}
+
+std::string ClosingLine(uint64_t inputLines, uint32_t checksum) {
+  std::array<char, 16> hex{};
+  std::snprintf(hex.data(), hex.size(), "%08x", checksum);
+  return std::string(kClosingLine) + " " + std::to_string(inputLines) + " " + hex.data() + "\n";
+}
+
+uint32_t Checksum(std::string_view bytes, uint32_t checksum) {
+  constexpr uint32_t kPrime = 16777619u;
+  for (const char byte : bytes) checksum = (checksum ^ uint8_t(byte)) * kPrime;
+  return checksum;
 }
 
 std::string TimeWord(uint64_t us) {

@@ -35,6 +35,19 @@ struct ScriptedStick {
 // One line of a recording's header: "#!machine vga" is {"machine", "vga"}.
 using RecordedFact = std::pair<std::string, std::string>;
 
+// What a script file is as a recording, by what its own lines say of it. A recording of this version's format
+// names its format in its header ("#!format 1") and ends with a closing line that names what came before it: the
+// number of its lines of input and the FNV-1a checksum of all its bytes up to the closing line ("#!end 3
+// 5f0c2a1b"). A recording is written a line at a time, so one that a crash or a kill cut short lacks only its
+// closing line and perhaps the end of its last line.
+enum class Recording : uint8_t {
+  none,       // a script of keys written by hand, without the facts of a recording
+  unchecked,  // a recording made before recordings checked themselves: facts, but no format
+  whole,      // a recording whose closing line names the lines before it
+  cut,        // one without its closing line: the script is what its whole lines say
+  damaged,    // one that does not check out, which would play another game than it recorded
+};
+
 // What a script does, in time order: its keys and its stick words, and when it ends the game the orderly way.
 // A recording also tells what it was recorded with.
 struct KeyScript {
@@ -42,6 +55,8 @@ struct KeyScript {
   std::vector<ScriptedStick> sticks;
   std::optional<uint64_t> quitUs;
   std::vector<RecordedFact> recordedWith;  // in the order of the file; empty for any other script
+  Recording recording = Recording::none;
+  std::string damage;  // for a damaged recording, what is wrong with it, as a line for the user
 };
 
 // The latest time the host takes, in milliseconds: its events are at emulated microseconds, which must hold it.
@@ -61,7 +76,9 @@ std::optional<KeyScript> ParseKeyScript(std::string_view script, std::string& er
 
 // A script in a file: the words of its lines as in ParseKeyScript, the time carrying on from line to line. A
 // line that starts with # is a comment, one that starts with #! a fact of the recording's header ("#!machine
-// vga", a name of kRecordedFacts). `error` starts with the file's name and the line.
+// vga", a name of kRecordedFacts), its format or its closing line. A recording of this format is checked
+// (Recording): it tells every fact, its closing line matches, and its times never go back. `error` starts with
+// the file's name and the line.
 std::optional<KeyScript> ReadKeyScript(const std::filesystem::path& file, std::string& error);
 // The same for the `text` of a file named `file`.
 std::optional<KeyScript> ParseScriptFile(std::string_view text, const std::filesystem::path& file, std::string& error);
@@ -69,6 +86,17 @@ std::optional<KeyScript> ParseScriptFile(std::string_view text, const std::files
 // The facts a recording's header tells, in the order it tells them.
 inline constexpr std::array<std::string_view, 8> kRecordedFacts{"program", "version",  "machine", "adapter",
                                                                 "cards",   "switches", "heap",    "joystick"};
+
+// The format of the recordings this version makes, as "#!format" names it.
+inline constexpr std::string_view kRecordingFormat = "1";
+
+// The lines of a recording's header before its facts, and its closing line after `inputLines` lines of input,
+// whose bytes and the header's have the checksum `checksum`.
+std::string RecordingHeader(std::string_view program);
+std::string ClosingLine(uint64_t inputLines, uint32_t checksum);
+// The FNV-1a checksum (32 bits) of `bytes` that follow those that had `checksum`.
+inline constexpr uint32_t kNoBytesChecksum = 2166136261u;
+uint32_t Checksum(std::string_view bytes, uint32_t checksum = kNoBytesChecksum);
 
 // The words that say the same as the script would be parsed into, for a recording: "@500.125", "ENTER", "a",
 // "0x2E03"; and the stick words that take the joystick from `before` to `after` (none when they are the same).

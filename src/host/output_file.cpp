@@ -1,6 +1,7 @@
 #include "host/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,9 @@ namespace {
 // The account of the run, while there is one.
 HostFiles* runFiles = nullptr;
 
+// The symbolic links that Linux follows in one path before it calls it a loop.
+constexpr int kMostLinksFollowed = 40;
+
 }  // namespace
 
 HostFiles::HostFiles() : outer_(runFiles) { runFiles = this; }
@@ -26,6 +30,29 @@ void HostFiles::NotSaved(std::string_view program, std::string_view what, const 
                          std::string_view error) {
   TellUser(program, std::string(what) + " " + Quoted(file.native()) + " was not saved: " + std::string(error));
   if (runFiles != nullptr) runFiles->failed_ = true;
+}
+
+FileIdentity::FileIdentity(const std::filesystem::path& file) {
+  std::error_code error;
+  // From the working directory: "x" and "./x" are one.
+  path_ = std::filesystem::absolute(file, error);
+  // As many links as the system follows before it gives up.
+  for (int followed = 0; followed < kMostLinksFollowed && std::filesystem::is_symlink(path_, error); ++followed) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path_, error);
+    if (error) break;
+    path_ = path_.parent_path() / target;
+  }
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path_, error);
+  if (!error) path_ = canonical;
+  struct stat status {};
+  if (::stat(path_.c_str(), &status) != 0) return;
+  node_.emplace(uint64_t(status.st_dev), uint64_t(status.st_ino));
+  special_ = !S_ISREG(status.st_mode);
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  if (node_ && other.node_) return node_ == other.node_;
+  return path_ == other.path_;
 }
 
 OutputFile::OutputFile(std::string_view program, std::string_view what, std::filesystem::path file)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace host {
 
@@ -32,6 +33,26 @@ class HostFiles {
  private:
   HostFiles* outer_;
   bool failed_ = false;
+};
+
+// The file that a name leads to, for telling when two names are one file: by its device and inode where it is
+// there (through a symbolic link, or as another hard link), else by the path it will be made at, with the
+// symbolic links on the way followed (also one that leads to no file yet) and "." and ".." taken out.
+class FileIdentity {
+ public:
+  explicit FileIdentity(const std::filesystem::path& file);
+
+  // Whether the two names lead to the same file.
+  bool operator==(const FileIdentity& other) const;
+  // Whether it is there and no regular file: a device such as /dev/null or a pipe takes what several write.
+  bool Special() const { return special_; }
+  // The path it leads to.
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::optional<std::pair<uint64_t, uint64_t>> node_;  // device and inode, where it is there
+  bool special_ = false;
 };
 
 // A file of the host's that is written a piece at a time, such as the trace. The pieces are held back and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "host/user_text.h"
 
@@ -38,6 +39,18 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// The switches as the game reads them: in any letter case and in any order.
+std::vector<std::string> AsTheGameReads(std::string_view switches) {
+  std::vector<std::string> words;
+  for (const std::string_view word : Words(switches)) words.push_back(Uppercase(word));
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+bool Same(std::string_view fact, std::string_view recorded, std::string_view run) {
+  return recorded == run || (fact == "switches" && AsTheGameReads(recorded) == AsTheGameReads(run));
+}
+
 }  // namespace
 
 std::vector<RecordedFact> FactsOfTheRun(std::string_view program, const pc::Machine& machine, const Options& options) {
@@ -64,7 +77,7 @@ std::string WhatDiffers(const std::vector<RecordedFact>& recorded, const std::ve
     const std::string& value = entry.second;
     const auto ours =
         std::find_if(run.begin(), run.end(), [&fact](const RecordedFact& given) { return given.first == fact; });
-    if (ours == run.end() || ours->second == value) continue;
+    if (ours == run.end() || Same(fact, value, ours->second)) continue;
     const bool program = fact == "program" || fact == "version";
     return "it was recorded " + Told(fact, value, true) + (program ? ", and this is " : ", and this run has ") +
            Told(fact, ours->second, false) + ": the game would not play out as it did";
@@ -74,19 +87,29 @@ std::string WhatDiffers(const std::vector<RecordedFact>& recorded, const std::ve
 
 Recorder::Recorder(std::string_view program, const std::filesystem::path& file, const std::vector<RecordedFact>& facts)
     : file_(program, "the recording", file) {
-  std::string header = "# A game of " + std::string(program) + ", recorded: " + std::string(program) +
-                       " --keys=@FILE plays it again on a machine with the same facts.\n";
+  std::string header = RecordingHeader(program);
   for (const auto& [fact, value] : facts) header += "#!" + fact + (value.empty() ? "" : " " + value) + "\n";
-  file_.Write(header);
-  file_.Flush();
+  Put(header);
 }
 
 void Recorder::Record(uint64_t us, const std::vector<std::string>& words) {
-  if (words.empty()) return;
+  if (words.empty() || closed_) return;
   std::string line = TimeWord(us);
   for (const std::string& word : words) line += " " + word;
-  file_.Write(line + "\n");
+  Put(line + "\n");
+  ++inputLines_;
+}
+
+void Recorder::Close() {
+  if (std::exchange(closed_, true)) return;
+  file_.Write(ClosingLine(inputLines_, checksum_));
+  file_.Close();
+}
+
+void Recorder::Put(const std::string& line) {
+  file_.Write(line);
   file_.Flush();
+  checksum_ = Checksum(line, checksum_);
 }
 
 }  // namespace host

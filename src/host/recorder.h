@@ -18,10 +18,12 @@ namespace host {
 std::vector<RecordedFact> FactsOfTheRun(std::string_view program, const pc::Machine& machine, const Options& options);
 
 // The first of the facts `recorded` tells in which `run` differs, as a line for the user; empty when none does.
+// The switches are the same in any letter case and any order, as the game reads them.
 std::string WhatDiffers(const std::vector<RecordedFact>& recorded, const std::vector<RecordedFact>& run);
 
 // --record: the game's input written as a script that replays it (--keys=@FILE), a line at a time as it comes,
-// after a header of the run's facts. A run that is cut off leaves what was given up to then.
+// after a header of its format and the run's facts, and at the end a closing line that names what came before
+// it (Recording). A run that is cut off leaves what was given up to then, without the closing line.
 class Recorder {
  public:
   Recorder(std::string_view program, const std::filesystem::path& file, const std::vector<RecordedFact>& facts);
@@ -31,9 +33,17 @@ class Recorder {
 
   // The words of the script, at emulated time `us`.
   void Record(uint64_t us, const std::vector<std::string>& words);
+  // Writes the closing line, for a run that has ended; nothing is recorded after it.
+  void Close();
 
  private:
+  // Writes `line` and puts it on the disk, into the checksum.
+  void Put(const std::string& line);
+
   OutputFile file_;
+  uint32_t checksum_ = kNoBytesChecksum;
+  uint64_t inputLines_ = 0;
+  bool closed_ = false;
 };
 
 }  // namespace host

@@ -54,6 +54,24 @@ std::variant<GameFolders, std::string> MakeGameFolders(std::string_view program,
          error.message() + "\n";
 }
 
+std::string PlaceWithoutPlayersFolder(std::string_view program, const Options& options,
+                                     const Environment& environment) {
+  const std::string_view dataHome = environment("XDG_DATA_HOME");
+  const std::string_view home = environment("HOME");
+  if (!options.directory.empty() || PlayersFolder(dataHome, home)) return {};
+  const std::string named = "HOME '" + Quoted(home) + "'";
+  const std::string why = home.empty()                                     ? "HOME is not set"
+                          : !std::filesystem::path(home).is_absolute() ? named + " is not an absolute path"
+                                                                       : named + " is not a folder that is there";
+  const std::string data = dataHome.empty() ? "XDG_DATA_HOME is not set"
+                                            : "XDG_DATA_HOME '" + Quoted(dataHome) + "' is not an absolute path";
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return std::string(program) + ": there is no folder for the player's files, as " + why + " and " + data +
+         ": the game plays in the working directory " + Quoted((error ? std::filesystem::path(".") : here).native()) +
+         " and keeps SCORES.DAT there (--dir=DIR names another folder)\n";
+}
+
 std::optional<int> EndAtOnce(const OptionsRead& read, FailureReport& report) {
   if (!read.exitCode) return std::nullopt;
   std::fputs(read.message.c_str(), *read.exitCode == 0 ? stdout : stderr);
@@ -76,6 +94,8 @@ std::variant<RunStart, int> StartRun(std::string_view program, std::span<const s
     report.Tell(ExplainRefusal(Refusal::gameFolder, program));
     return HostFiles::kWriteFailed;
   }
+  const std::string place = PlaceWithoutPlayersFolder(program, read.options, environment);
+  std::fputs(place.c_str(), stderr);
   return RunStart{.options = std::move(read.options), .folders = std::get<GameFolders>(std::move(folders))};
 }
 

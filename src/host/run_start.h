@@ -41,6 +41,11 @@ std::variant<GameFolders, std::string> MakeGameFolders(std::string_view program,
                                                        const std::filesystem::path& executable,
                                                        const Environment& environment);
 
+// Where a run without --dir plays when neither XDG_DATA_HOME nor HOME gives the player's folder: the line for
+// the user that says why and that it is the working directory. Empty when there is a player's folder.
+std::string PlaceWithoutPlayersFolder(std::string_view program, const Options& options,
+                                     const Environment& environment);
+
 // Both, with what ends the run at once told on the standard streams and to `report`: the run's options and
 // folders, or the code it ends with.
 struct RunStart {

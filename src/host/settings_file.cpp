@@ -45,7 +45,7 @@ std::string TakeLine(std::string_view line, Options& options) {
 
 std::filesystem::path SettingsPath(std::string_view configHome, std::string_view home) {
   if (std::filesystem::path(configHome).is_absolute()) return std::filesystem::path(configHome) / "zuba/zuba.conf";
-  if (!home.empty()) return std::filesystem::path(home) / ".config/zuba/zuba.conf";
+  if (std::filesystem::path(home).is_absolute()) return std::filesystem::path(home) / ".config/zuba/zuba.conf";
   return {};
 }
 

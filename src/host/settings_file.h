@@ -8,7 +8,7 @@
 namespace host {
 
 // The settings file: zuba/zuba.conf in `configHome` (XDG_CONFIG_HOME, taken when it is an absolute path), else in
-// `home`/.config; none (empty) when neither gives a folder.
+// `home`/.config (taken when it is an absolute path too); none (empty) when neither gives a folder.
 std::filesystem::path SettingsPath(std::string_view configHome, std::string_view home);
 
 // The host options of a settings file's `text`: one a line, written as on the command line without the "--"

@@ -43,7 +43,7 @@ void OnQuitSignal(int number) {
 
 // The signals, besides the quit and crash signals, that end a process unless it does something about them.
 std::vector<int> EndingSignals() {
-  std::vector<int> numbers{SIGTRAP, SIGSYS,    SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2,
+  std::vector<int> numbers{SIGQUIT, SIGTRAP,   SIGSYS,  SIGXCPU, SIGXFSZ, SIGUSR1,  SIGUSR2,
                            SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
   return numbers;

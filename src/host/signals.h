@@ -29,12 +29,13 @@ class QuitSignals {
 };
 
 // While it exists, a terminal whose modes a host has changed is put back however the process leaves it:
-// `restore` runs before the process dies of a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT),
-// of a second quit signal or of any other signal whose default is to end the process (SIGUSR1, SIGALRM,
+// `restore` runs before the process dies of a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), of a
+// second quit signal or of any other signal whose default is to end the process (SIGQUIT, SIGUSR1, SIGALRM,
 // SIGXFSZ, the real-time signals...), and before it stops for SIGTSTP. It runs in a signal handler, so it may
-// only do what is async-signal-safe. A signal that was ignored, or had a handler of its own, when the
-// TerminalSignals came is left as it was. That the process goes on after a stop (SIGCONT), and that the
-// terminal's window has a new size (SIGWINCH), is kept for the host to take.
+// only do what is async-signal-safe. One of those others that was ignored, or had a handler of its own, when the
+// TerminalSignals came is left as it was: a program started with & by a shell that is not interactive has
+// SIGQUIT ignored, and goes on after it with the terminal as it has it. That the process goes on after a stop
+// (SIGCONT), and that the terminal's window has a new size (SIGWINCH), is kept for the host to take.
 class TerminalSignals {
  public:
   using Restore = void (*)();
@@ -46,7 +47,7 @@ class TerminalSignals {
   bool TakeContinued();
   bool TakeResized();
 
-  static constexpr std::array<int, 6> kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+  static constexpr std::array<int, 5> kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
  private:
   struct sigaction oldStop_ {};

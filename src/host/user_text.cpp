@@ -61,6 +61,12 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+std::string Uppercase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  return upper;
+}
+
 std::string_view Trimmed(std::string_view text, std::string_view blanks) {
   text.remove_prefix(std::min(text.find_first_not_of(blanks), text.size()));
   text.remove_suffix(text.size() - std::min(text.find_last_not_of(blanks) + 1, text.size()));

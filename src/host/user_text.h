@@ -36,6 +36,10 @@ inline std::vector<std::string_view> Words(std::string_view text) {
   }
 }
 
+// `text` with its small letters made capitals, as DOS matches names and the game its switches: only the 26 ASCII
+// letters change.
+std::string Uppercase(std::string_view text);
+
 // `text` without the `blanks` around it.
 std::string_view Trimmed(std::string_view text, std::string_view blanks);
 

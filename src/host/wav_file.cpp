@@ -42,7 +42,10 @@ uint16_t Sample(float value) { return uint16_t(int16_t(std::lrint(std::clamp(val
 
 WavFile::WavFile(std::string_view program, std::filesystem::path file)
     : file_(program, "the sound recording", std::move(file)) {
+  // On the disk at once, so that the file is a WAV file from the moment it is there, even if the run is killed
+  // before its first second of sound.
   file_.Write(Header(file_.Seekable() ? 0 : std::numeric_limits<uint64_t>::max()));
+  file_.Flush();
 }
 
 void WavFile::Write(std::span<const pc::StereoFrame> frames) {

@@ -13,9 +13,10 @@
 namespace host {
 
 // The sound recorded as a WAV file: 16-bit PCM, stereo, 48000 frames a second, each sample clipped to the full
-// scale. The header counts the frames written when the file is closed, which every way out of a run does (its
-// end, a run-time error, the orderly quit of Ctrl+C or of a closed window), and on the way at least once a
-// second of sound, so that even the file of a run that was killed plays up to about then. A pipe, which cannot
+// scale. The header is on the disk as soon as the file is made, and counts the frames written when the file is
+// closed, which every way out of a run does (its end, a run-time error, the orderly quit of Ctrl+C or of a closed
+// window), and on the way at least once a second of sound, so that even the file of a run that was killed is a
+// WAV file that plays up to about then. A pipe, which cannot
 // go back to the header, gets one that counts as many frames as a WAV file can hold. A write that fails is told
 // as for any file of the host's (HostFiles).
 class WavFile final : public SoundSink {

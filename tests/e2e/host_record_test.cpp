@@ -36,11 +36,13 @@ TEST(RecordedGames, ARecordingReplaysTheSameGameAndIsAScriptThatRecordsTheSame) 
   const std::string recorded = files.Read("game.keys");
   EXPECT_TRUE(recorded.starts_with("# A game of zuba, recorded")) << recorded;
   for (const std::string_view line :
-       {"\n#!program zuba\n", "\n#!machine vga\n", "\n#!adapter vga\n", "\n#!cards adlib,cms:220\n",
+       {"\n#!format 1\n", "\n#!program zuba\n", "\n#!machine vga\n", "\n#!adapter vga\n", "\n#!cards adlib,cms:220\n",
         "\n#!switches /speaker\n", "\n#!heap 26624\n", "\n#!joystick auto\n", "\n@500 ENTER\n", "\n@5900 LEFT\n",
         "\n@16000 ESC\n", "\n@17000 QUIT\n"}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << " in:\n" << recorded;
   }
+  EXPECT_TRUE(recorded.substr(recorded.rfind('\n', recorded.size() - 2)).starts_with("\n#!end "))
+      << "it ends with its closing line:\n" << recorded;
 
   // Played again from the recording, recorded again: the same game, and the same recording.
   const std::string again = (files.Path() / "again.keys").string();
@@ -50,6 +52,55 @@ TEST(RecordedGames, ARecordingReplaysTheSameGameAndIsAScriptThatRecordsTheSame) 
   EXPECT_EQ(replayed.scores, played.scores);
   EXPECT_EQ(replayed.run.out, played.run.out);
   EXPECT_EQ(files.Read("again.keys"), recorded);
+}
+
+// A recording replays only as it was recorded: one cut short by a crash or a kill only when asked to, up to its
+// last whole line; one changed after it was recorded not at one; one from before recordings checked themselves
+// with a line that says so. Its switches are the same in any letter case and order, as the game reads them.
+TEST(RecordedGames, ARecordingThatIsCutOrChangedIsRefusedWith65UnlessItIsOnlyCutAndThatIsAskedFor) {
+  const ScratchDir files;
+  const std::string recording = (files.Path() / "game.keys").string();
+  const Played played = Play(kZuba, {std::string(kGame), "--record=" + recording, "/speaker"});
+  ASSERT_EQ(played.run.exitCode, 0) << played.run.err;
+  const std::string recorded = files.Read("game.keys");
+  const auto replaced = [&recorded](std::string_view from, std::string_view to) {
+    std::string changed = recorded;
+    changed.replace(changed.find(from), from.size(), to);
+    return changed;
+  };
+  const std::string keys = "--keys=@" + recording;
+  const std::string refused = "zuba: a recording plays only as it was recorded: record the game again, or play its "
+                              "keys as a script of your own, which is taken as it is written without the "
+                              "recording's lines of #!\n";
+  // In the middle of the time of its last key.
+  files.Write("game.keys", recorded.substr(0, recorded.find("@16000 ESC") + 3));
+  Played replayed = Play(kZuba, {keys, "/speaker"});
+  EXPECT_EQ(replayed.run.exitCode, 65);
+  EXPECT_EQ(replayed.run.err, "zuba: " + keys + ": the recording ends without its closing line, as a crash or a "
+                              "kill leaves it: --replay-cut plays it up to its last whole line\n" + refused);
+  EXPECT_EQ(replayed.scores, "") << "nothing was played";
+  replayed = Play(kZuba, {keys, "--replay-cut", "/speaker"});
+  EXPECT_EQ(replayed.run.exitCode, 0) << replayed.run.err;
+  EXPECT_EQ(replayed.run.err, "");
+  // Up to a second after the last key of its whole lines, when the game is asked to end, the game it recorded.
+  const size_t lastLine = played.trace.find("{\"ms\":13");
+  ASSERT_NE(lastLine, std::string::npos);
+  EXPECT_EQ(replayed.trace.substr(0, lastLine), played.trace.substr(0, lastLine));
+
+  files.Write("game.keys", replaced("@9500 UP", "@9501 UP"));
+  replayed = Play(kZuba, {keys, "--replay-cut", "/speaker"});
+  EXPECT_EQ(replayed.run.exitCode, 65);
+  EXPECT_EQ(replayed.run.err, "zuba: " + keys + ": the recording's closing line does not match the lines before "
+                              "it, which were changed after it was recorded\n" + refused);
+
+  std::string earlier = replaced("#!format 1\n", "");
+  earlier.erase(earlier.rfind("#!end "));
+  files.Write("game.keys", earlier);
+  replayed = Play(kZuba, {keys, "/SPEAKER"});
+  EXPECT_EQ(replayed.run.exitCode, 0) << replayed.run.err;
+  EXPECT_EQ(replayed.run.err, "zuba: " + keys + ": a recording of an earlier version, which does not check itself: "
+                              "it plays as it is, though it may have been cut short or changed\n");
+  EXPECT_EQ(replayed.trace, played.trace);
 }
 
 // Each fact of the recording that this run does not share is told, and nothing is played.

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -29,11 +30,12 @@ constexpr auto kPatience = std::chrono::seconds(30);
 
 // The game run in a pseudo-terminal as a shell runs a job: in a session of its own with the terminal as its
 // controlling terminal, in a foreground process group of its own under a parent that waits for it (so that
-// Ctrl+Z can stop it). The test is the person at the terminal.
+// Ctrl+Z can stop it). The test is the person at the terminal. The game starts with every signal at its default
+// but those `ignored`, whatever the test's own process has.
 class TerminalRun {
  public:
   TerminalRun(const std::vector<std::string>& arguments, int columns = 170, int rows = 55,
-              const std::string& program = kZuba) {
+              const std::string& program = kZuba, const std::vector<int>& ignored = {}) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     const std::string name = ptsname(master_);
@@ -73,6 +75,14 @@ class TerminalRun {
         // A signal that dumps core leaves no core file behind.
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        for (int number = 1; number < NSIG; ++number) {
+          struct sigaction action {};
+          action.sa_handler = std::find(ignored.begin(), ignored.end(), number) != ignored.end() ? SIG_IGN : SIG_DFL;
+          sigaction(number, &action, nullptr);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         setpgid(0, 0);
         signal(SIGTTOU, SIG_IGN);
         tcsetpgrp(tty, getpid());
@@ -306,7 +316,6 @@ TEST(HostTerminal, ACrashPutsTheTerminalBackBeforeTheProcessDies) {
   };
   for (const Case& c : std::vector<Case>{{SIGSEGV, {"/?"}, kPrompt},
                                          {SIGABRT, {"/?"}, kPrompt},
-                                         {SIGQUIT, {"/?"}, kPrompt},
                                          {SIGSEGV, {}, "\u2580"},
                                          {SIGBUS, {}, "\u2580"}}) {
     SCOPED_TRACE(testing::Message() << "signal " << c.signal << " while waiting for " << c.waitFor);
@@ -326,8 +335,8 @@ TEST(HostTerminal, ACrashPutsTheTerminalBackBeforeTheProcessDies) {
 }
 
 TEST(HostTerminal, EveryOtherSignalThatEndsTheProcessPutsTheTerminalBackFirst) {
-  for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
-                           SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) {
+  for (const int signal : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                           SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) {
     SCOPED_TRACE(testing::Message() << "signal " << signal);
     const GameDir game;
     TerminalRun run({game.DirOption()});
@@ -339,6 +348,21 @@ TEST(HostTerminal, EveryOtherSignalThatEndsTheProcessPutsTheTerminalBackFirst) {
     EXPECT_TRUE(run.ModesAsBefore());
     EXPECT_TRUE(run.LeftTheScreenAsItWas());
   }
+}
+
+// As a shell that is not interactive starts a program with &, which leaves it SIGQUIT (and SIGINT) ignored.
+TEST(HostTerminal, AnEndingSignalThatCameIgnoredLeavesTheGameAndTheTerminalAsTheyWere) {
+  const GameDir game;
+  TerminalRun run({game.DirOption(), "/?"}, 170, 55, kZuba, {SIGQUIT, SIGINT});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitFor(kPrompt)) << run.Screen();
+  run.Signal(SIGQUIT);
+  // The signal is taken before the game can read a key: a terminal put back would hold the key in its line.
+  ASSERT_TRUE(run.TypeUntil(" ", "Thank you for playing")) << "the keys come raw as before: " << run.Screen();
+  const TerminalRun::End end = run.Wait();
+  EXPECT_EQ(end.code, 0);
+  EXPECT_TRUE(run.ModesAsBefore());
+  EXPECT_TRUE(run.LeftTheScreenAsItWas());
 }
 
 TEST(HostTerminal, CtrlZGivesTheTerminalBackAndTheGameTakesItAgainWhenItGoesOn) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/command_line.h"
 #include "support/scratch_dir.h"
@@ -9,19 +11,27 @@
 namespace host {
 namespace {
 
-TEST(GameFolders, TheUsersFolderIsInXdgDataHomeElseInHome) {
+TEST(GameFolders, TheUsersFolderIsInXdgDataHomeElseInAHomeThatIsThereElseTheWorkingDirectory) {
+  const test::ScratchDir dir;
+  const std::string home = dir.Path().string();
+  const std::string gone = (dir.Path() / "gone").string();
   struct Case {
-    std::string_view dataHome;
-    std::string_view home;
+    std::string dataHome;
+    std::string home;
     std::filesystem::path user;
   };
-  for (const Case& c : {
-           Case{"/var/games/player", "/home/player", "/var/games/player/zuba"},
-           Case{"", "/home/player", "/home/player/.local/share/zuba"},
+  for (const Case& c : std::vector<Case>{
+           {"/var/games/player", home, "/var/games/player/zuba"},
+           {"", home, dir.Path() / ".local/share/zuba"},
            // A relative XDG_DATA_HOME is not one at all.
-           Case{"games", "/home/player", "/home/player/.local/share/zuba"},
-           Case{"/var/games/player", "", "/var/games/player/zuba"},
-           Case{"", "", "."},
+           {"games", home, dir.Path() / ".local/share/zuba"},
+           {"/var/games/player", "", "/var/games/player/zuba"},
+           {"", "", "."},
+           // The home of a system user's account, which is not there, and a folder of whatever the working
+           // directory is: no home to make the player's folder in.
+           {"", gone, "."},
+           {"", "home", "."},
+           {"/var/games/player", gone, "/var/games/player/zuba"},
        }) {
     EXPECT_EQ(DefaultGameFolders({}, c.dataHome, c.home).user, c.user) << c.dataHome << ", " << c.home;
   }
@@ -39,8 +49,8 @@ TEST(GameFolders, TheDataFolderIsTheInstalledOneElseTheBuildsBesideTheProgram) {
   std::filesystem::create_directories(built);
   EXPECT_EQ(DefaultGameFolders(program, "", "/home/player").data, built);
   std::filesystem::create_directories(installed);
-  EXPECT_EQ(DefaultGameFolders(program, "", "/home/player"),
-            (GameFolders{.user = "/home/player/.local/share/zuba", .data = installed}));
+  EXPECT_EQ(DefaultGameFolders(program, "/var/games/player", ""),
+            (GameFolders{.user = "/var/games/player/zuba", .data = installed}));
   // Without the program's own path there is nowhere to look from.
   EXPECT_EQ(DefaultGameFolders({}, "", "/home/player").data, "");
 }

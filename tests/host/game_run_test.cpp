@@ -44,6 +44,38 @@ TEST(GameRun, TheMachineIsTheEditionsOwnUnlessTheOptionsNameOne) {
   EXPECT_FALSE(made.consoleOnScreen);
 }
 
+// The game directory of an installed game: the player's folder over the data folder. A data file is the game's
+// in either, and SCORES.DAT is where the game would make it.
+TEST(GameRun, AFileForTheUserIsNoneOfTheGamesInEitherFolder) {
+  const test::ScratchDir dir;
+  const GameFolders folders{.user = dir.Path() / "mine", .data = dir.Path() / "data"};
+  std::filesystem::create_directories(folders.user);
+  std::filesystem::create_directories(folders.data);
+  dir.Write("data/MAP.DAT", "a maze");
+  pc::MachineOptions machineOptions;
+  machineOptions.directory = folders.user;
+  machineOptions.dataDirectory = folders.data;
+  machineOptions.console = [](std::string_view text) { return text.size(); };
+  pc::Machine machine(std::move(machineOptions));
+  struct Case {
+    std::filesystem::path trace;
+    std::string conflict;  // empty: none
+  };
+  for (const Case& c : std::vector<Case>{
+           {folders.data / "MAP.DAT", "MAP.DAT of the game directory, one of the game's data files"},
+           {folders.user / "Map.Dat", "MAP.DAT of the game directory, one of the game's data files"},
+           {folders.user / "SCORES.DAT", "SCORES.DAT of the game directory, where the game keeps its high scores"},
+           {folders.user / "trace.jsonl", ""},
+           {folders.user / "MAP.DAT.old", ""},
+           {dir.Path() / "SCORES.DAT", ""},
+       }) {
+    Options options;
+    options.trace = c.trace;
+    const std::string conflict = FilesInConflict(options, machine.dos(), folders);
+    EXPECT_EQ(conflict, c.conflict.empty() ? "" : "--trace=" + c.trace.string() + " is " + c.conflict) << c.trace;
+  }
+}
+
 TEST(GameRun, CaptureFilesAreOpenedAsAskedAndOneThatCannotBeMadeIsNamed) {
   const test::ScratchDir dir;
   const std::filesystem::path missing = dir.Path() / "no folder" / "file";

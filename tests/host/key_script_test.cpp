@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -215,6 +216,102 @@ TEST(KeyScriptFile, WhatIsWrongIsToldWithTheFileAndTheLine) {
     EXPECT_FALSE(ReadKeyScript(dir.Path() / "bad.keys", error).has_value()) << c.text;
     EXPECT_TRUE(error.starts_with((dir.Path() / "bad.keys").string() + c.error)) << c.text << " gave: " << error;
   }
+}
+
+// A recording of this format as the recorder writes it: its header, its lines of input, and its closing line.
+std::string ARecording(std::string_view facts, std::string_view input) {
+  const std::string before = RecordingHeader("zuba") + std::string(facts) + std::string(input);
+  return before + ClosingLine(uint64_t(std::count(input.begin(), input.end(), '\n')), Checksum(before));
+}
+
+constexpr std::string_view kFacts =
+    "#!program zuba\n#!version 0.1.0\n#!machine vga\n#!adapter vga\n#!cards adlib,cms:220\n#!switches /speaker\n"
+    "#!heap 26624\n#!joystick auto\n";
+constexpr std::string_view kInput = "@500 ENTER\n@5900 LEFT\n@9736.779 UP\n@9736.779 JX=-0.5 JB0\n@12000 QUIT\n";
+
+KeyScript Parsed(std::string_view text) {
+  std::string error;
+  const std::optional<KeyScript> script = ParseScriptFile(text, "game.keys", error);
+  EXPECT_TRUE(script.has_value()) << error;
+  return script.value_or(KeyScript{});
+}
+
+TEST(KeyScriptFile, ARecordingChecksItsFormatAndItsClosingLine) {
+  const std::string recording = ARecording(kFacts, kInput);
+  EXPECT_TRUE(recording.starts_with("# A game of zuba, recorded: zuba --keys=@FILE plays it again on a machine with "
+                                    "the same facts.\n#!format 1\n#!program zuba\n"))
+      << recording;
+  // Its closing line counts the lines of input and gives the FNV-1a checksum of every byte before it.
+  const std::string closing = recording.substr(recording.rfind("#!end"));
+  EXPECT_TRUE(closing.starts_with("#!end 5 ") && closing.size() == 17 && closing.ends_with("\n")) << closing;
+  EXPECT_EQ(Checksum(""), 0x811c9dc5u);
+  EXPECT_EQ(Checksum("a"), 0xe40c292cu);
+  EXPECT_EQ(Checksum("bc", Checksum("a")), Checksum("abc"));
+  const KeyScript whole = Parsed(recording);
+  EXPECT_EQ(whole.recording, Recording::whole) << whole.damage;
+  EXPECT_EQ(whole.keys.size(), 3u);
+  EXPECT_EQ(whole.sticks.size(), 2u);
+  EXPECT_EQ(whole.quitUs, 12'000 * kMs);
+  EXPECT_EQ(whole.recordedWith.size(), kRecordedFacts.size());
+
+  const auto replaced = [&recording](std::string_view from, std::string_view to) {
+    std::string changed = recording;
+    changed.replace(changed.find(from), from.size(), to);
+    return changed;
+  };
+  const std::string mismatch =
+      "the recording's closing line does not match the lines before it, which were changed after it was recorded";
+  struct Case {
+    std::string what;
+    std::string text;
+    std::string damage;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a time changed", replaced("@9736.779 UP", "@9736.778 UP"), mismatch},
+           {"a line taken out", replaced("#!switches /speaker\n", ""), mismatch},
+           {"a line put in", replaced("@5900 LEFT\n", "@5900 LEFT\n@6000 DOWN\n"), mismatch},
+           {"the closing line changed", replaced("#!end 5 ", "#!end 4 "), mismatch},
+           {"ends of lines of another system", replaced("@500 ENTER\n", "@500 ENTER\r\n"), mismatch},
+           {"a line after the closing line", recording + "@13000 ESC\n",
+            "the recording goes on after its closing line"},
+           {"a part of a line after it", recording + "@13", "the recording goes on after its closing line"},
+           {"a format of a later version", replaced("#!format 1", "#!format 2"),
+            "it is a recording of format '2', which this version does not read (its own is 1)"},
+           {"its closing line made again without a fact", ARecording(std::string(kFacts).substr(15), kInput),
+            "the recording does not tell its #!program"},
+           {"its closing line made again over a time that goes back",
+            ARecording(kFacts, "@500 ENTER\n@9736.779 UP\n@5900 LEFT\n"),
+            "the time of line 13 of the recording is earlier than the time before it, which no recording has"},
+       }) {
+    SCOPED_TRACE(c.what);
+    const KeyScript damaged = Parsed(c.text);
+    EXPECT_EQ(damaged.recording, Recording::damaged);
+    EXPECT_EQ(damaged.damage, c.damage);
+  }
+}
+
+// Cut at any byte after its header, by a crash or a kill, a recording is its whole lines: never another game.
+TEST(KeyScriptFile, ARecordingCutShortIsItsWholeLinesAndNothingElse) {
+  const std::string recording = ARecording(kFacts, kInput);
+  const size_t input = recording.find("@500");
+  for (size_t length = input; length < recording.size(); ++length) {
+    const std::string cut = recording.substr(0, length);
+    SCOPED_TRACE(cut.substr(input));
+    const KeyScript script = Parsed(cut);
+    EXPECT_EQ(script.recording, Recording::cut) << script.damage;
+    const KeyScript whole = Parsed(ARecording(kFacts, recording.substr(input, cut.rfind('\n') + 1 - input)));
+    EXPECT_EQ(script.keys, whole.keys);
+    EXPECT_EQ(script.sticks, whole.sticks);
+    EXPECT_EQ(script.quitUs, whole.quitUs);
+  }
+}
+
+TEST(KeyScriptFile, AScriptWithoutAFormatIsTakenAsItIsWritten) {
+  EXPECT_EQ(Parsed("@500 ENTER\n@100 ESC\n").recording, Recording::none);
+  // Made before recordings checked themselves: a line of it may be gone, a time may go back.
+  const KeyScript earlier = Parsed("#!program zuba\n#!machine vga\n@500 ENTER\n@100 ESC\n");
+  EXPECT_EQ(earlier.recording, Recording::unchecked);
+  EXPECT_EQ(earlier.keys.size(), 2u);
 }
 
 TEST(KeyScriptFile, OnlyARegularFileIsRead) {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/scratch_dir.h"
 
@@ -17,6 +19,42 @@ namespace host {
 namespace {
 
 constexpr std::string_view kTraceNotSaved = "zuba: the trace /dev/full was not saved: No space left on device\n";
+
+TEST(FileIdentity, NamesOfOneFileAreOneWhateverThePath) {
+  const test::ScratchDir dir;
+  const std::filesystem::path at = dir.Path();
+  dir.Write("there", "a file");
+  std::filesystem::create_hard_link(at / "there", at / "linked");
+  std::filesystem::create_symlink("there", at / "link");
+  std::filesystem::create_symlink("not-yet", at / "dangling");
+  std::filesystem::create_symlink("dangling", at / "to-dangling");
+  std::filesystem::create_directory(at / "sub");
+  std::filesystem::create_directory_symlink(at / "sub", at / "folder-link");
+  const std::filesystem::path here = std::filesystem::current_path();
+  struct Case {
+    std::filesystem::path first, second;
+    bool same;
+  };
+  for (const Case& c : std::vector<Case>{
+           {at / "there", at / "linked", true},
+           {at / "there", at / "link", true},
+           {at / "there", at / "sub/../there", true},
+           {at / "not-yet", at / "dangling", true},
+           {at / "not-yet", at / "to-dangling", true},
+           {at / "sub/x", at / "folder-link/x", true},
+           {at / "folder-link/../x", at / "x", true},
+           {"x-not-there", "./x-not-there", true},
+           {"x-not-there", here / "x-not-there", true},
+           {at / "there", at / "THERE", false},
+           {at / "not-yet", at / "not-yet-either", false},
+       }) {
+    EXPECT_EQ(FileIdentity(c.first) == FileIdentity(c.second), c.same) << c.first << " " << c.second;
+  }
+  EXPECT_FALSE(FileIdentity(at / "there").Special());
+  EXPECT_FALSE(FileIdentity(at / "not-yet").Special());
+  EXPECT_TRUE(FileIdentity("/dev/null").Special());
+  EXPECT_TRUE(FileIdentity(at / "sub").Special());
+}
 
 TEST(OutputFile, ThePiecesLandInTheFileAsTheyWereWritten) {
   const test::ScratchDir dir;

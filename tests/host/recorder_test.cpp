@@ -195,6 +195,35 @@ TEST(Recorder, AReplayNamesTheFirstFactThatDiffers) {
   }
 }
 
+TEST(Recorder, TheSwitchesAreTheSameInAnyLetterCaseAndAnyOrderAsTheGameReadsThem) {
+  const std::vector<RecordedFact> run{{"switches", "/safe /speaker"}};
+  EXPECT_EQ(WhatDiffers({{"switches", "/SPEAKER /Safe"}}, run), "");
+  EXPECT_EQ(WhatDiffers({{"switches", "/speaker"}}, run),
+            "it was recorded with the switches '/speaker', and this run has the switches '/safe /speaker': the game "
+            "would not play out as it did");
+}
+
+// The end of the run closes the recording with the line that checks it; a run cut off leaves it without.
+TEST(Recorder, TheClosingLineComesAtTheEndAndNothingAfterIt) {
+  const test::ScratchDir dir;
+  const pc::Machine machine(MachineIn(dir));
+  const std::vector<RecordedFact> facts = FactsOfTheRun("zuba", machine, {});
+  Recorder recorder("zuba", dir.Path() / "game.keys", facts);
+  recorder.Record(500'000, {"ENTER"});
+  recorder.Record(900'250, {"JX=1", "JB0"});
+  std::string error;
+  EXPECT_EQ(ReadKeyScript(dir.Path() / "game.keys", error)->recording, Recording::cut);
+  recorder.Close();
+  recorder.Record(1'000'000, {"ESC"});
+  recorder.Close();
+  const std::string text = dir.Read("game.keys");
+  EXPECT_TRUE(text.find("\n@500 ENTER\n@900.250 JX=1 JB0\n#!end 2 ") != std::string::npos) << text;
+  const std::optional<KeyScript> script = ReadKeyScript(dir.Path() / "game.keys", error);
+  ASSERT_TRUE(script.has_value()) << error;
+  EXPECT_EQ(script->recording, Recording::whole) << script->damage;
+  EXPECT_EQ(script->recordedWith, facts);
+}
+
 TEST(Recorder, TheFactsAreTheMachineAsItIsFitted) {
   const test::ScratchDir dir;
   pc::MachineOptions machineOptions = MachineIn(dir);

@@ -89,6 +89,42 @@ TEST(GameFolders, DirIsTheOneFolderElseTheUsersIsMadeOverTheDataThatCameWithTheP
   EXPECT_TRUE(std::filesystem::is_directory(folders.user));
 }
 
+TEST(GameFolders, WithoutAHomeThatIsThereTheGamePlaysInTheWorkingDirectoryAndSaysSo) {
+  const test::ScratchDir dir;
+  const std::string gone = (dir.Path() / "gone").string();
+  const std::string here = std::filesystem::current_path().string();
+  const std::string plays = ": the game plays in the working directory " + here +
+                            " and keeps SCORES.DAT there (--dir=DIR names another folder)\n";
+  struct Case {
+    std::map<std::string, std::string> environment;
+    std::string told;  // empty: the player's folder is made, and nothing is told
+  };
+  for (const Case& c : std::vector<Case>{
+           {{{"HOME", dir.Path().string()}}, ""},
+           {{{"XDG_DATA_HOME", (dir.Path() / "data").string()}, {"HOME", gone}}, ""},
+           {{},
+            "zuba: there is no folder for the player's files, as HOME is not set and XDG_DATA_HOME is not set" +
+                plays},
+           {{{"HOME", gone}},
+            "zuba: there is no folder for the player's files, as HOME '" + gone +
+                "' is not a folder that is there and XDG_DATA_HOME is not set" + plays},
+           {{{"HOME", "home"}, {"XDG_DATA_HOME", "data"}},
+            "zuba: there is no folder for the player's files, as HOME 'home' is not an absolute path and "
+            "XDG_DATA_HOME 'data' is not an absolute path" + plays},
+       }) {
+    SCOPED_TRACE(c.told);
+    const Environment environment = EnvironmentOf(c.environment);
+    const auto made = MakeGameFolders("zuba", {}, "/opt/zuba/bin/zuba", environment);
+    ASSERT_TRUE(std::holds_alternative<GameFolders>(made));
+    EXPECT_EQ(std::get<GameFolders>(made).user == ".", !c.told.empty());
+    EXPECT_EQ(PlaceWithoutPlayersFolder("zuba", {}, environment), c.told);
+    EXPECT_FALSE(std::filesystem::exists(gone)) << "no home is made for the player's folder";
+  }
+  Options dirGiven;
+  dirGiven.directory = dir.Path();
+  EXPECT_EQ(PlaceWithoutPlayersFolder("zuba", dirGiven, EnvironmentOf({})), "") << "--dir names the folder";
+}
+
 TEST(GameFolders, AUsersFolderThatCannotBeMadeIsOneLineForTheUser) {
   const test::ScratchDir dir;
   dir.Write("data", "a file where the folder would go");

@@ -163,6 +163,8 @@ TEST(SettingsFile, IsInAnAbsoluteXdgConfigHomeElseInHomesConfig) {
            {"", "/home/ann", "/home/ann/.config/zuba/zuba.conf"},
            {"cfg", "", ""},
            {"", "", ""},
+           // Not a folder of whatever the working directory is.
+           {"", "home", ""},
        }) {
     EXPECT_EQ(SettingsPath(c.configHome, c.home), c.file) << c.configHome << " " << c.home;
   }

@@ -27,19 +27,29 @@ bool WentOnUntouched(int number) {
 }
 
 TEST(TerminalSignalsDeathTest, ASignalThatEndsTheProcessPutsTheTerminalBackFirst) {
-  for (const int number : {SIGXFSZ, SIGUSR1, SIGRTMAX}) {
+  for (const int number : {SIGXFSZ, SIGUSR1, SIGRTMAX, SIGQUIT}) {
     SCOPED_TRACE(number);
-    EXPECT_EXIT(WentOnUntouched(number), testing::KilledBySignal(number), "put back");
+    // As it comes to a program started by an interactive shell, whatever this test's own process had.
+    EXPECT_EXIT(
+        {
+          std::signal(number, SIG_DFL);
+          WentOnUntouched(number);
+        },
+        testing::KilledBySignal(number), "put back");
   }
 }
 
 TEST(TerminalSignalsDeathTest, AnIgnoredSignalStaysIgnoredAndAHandlerOfTheProgramStaysInCharge) {
-  EXPECT_EXIT(
-      {
-        std::signal(SIGUSR2, SIG_IGN);
-        _exit(WentOnUntouched(SIGUSR2) ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  // SIGQUIT as a shell that is not interactive leaves it to a program it starts with &.
+  for (const int number : {SIGUSR2, SIGQUIT}) {
+    SCOPED_TRACE(number);
+    EXPECT_EXIT(
+        {
+          std::signal(number, SIG_IGN);
+          _exit(WentOnUntouched(number) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
   EXPECT_EXIT(
       {
         std::signal(SIGALRM, OwnHandler);

@@ -48,10 +48,15 @@ TEST(WavFile, TheFramesComeBackAsSixteenBitStereoAfterAHeaderThatCountsThem) {
 TEST(WavFile, WhileItIsWrittenTheHeaderCountsTheSoundUpToASecondAgo) {
   const test::ScratchDir dir;
   WavFile wav("zuba", dir.Path() / "sound.wav");
+  // A WAV file from the moment it is there, for a run killed at once.
+  auto read = test::ReadWav(dir.Path() / "sound.wav");
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(test::IsWholeStereoWav(*read));
+  EXPECT_EQ(read->dataSize, 0u);
   const std::vector<pc::StereoFrame> tenth(4800, {0.5f, -0.5f});
   // Before a second of sound the file holds a header that counts nothing yet, and what it counts plays.
   for (int i = 0; i < 9; ++i) wav.Write(tenth);
-  auto read = test::ReadWav(dir.Path() / "sound.wav");
+  read = test::ReadWav(dir.Path() / "sound.wav");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->dataSize, 0u);
   wav.Write(tenth);
