@@ -177,7 +177,7 @@ int RunGame(const Program& program, const Options& options, pc::MachineOptions m
   if (files.wav) side.sinks.insert(side.sinks.begin(), std::move(files.wav));
   SoundOutput sound(machine, std::move(side.sinks), options.volume);
   Session session(machine, options, program.name, files.recorder.get(), std::move(side.writePicture),
-                  &sound.volume());
+                  &sound.volume(), side.takeSignals);
   const std::unique_ptr<Host> host = side.makeHost(session, sound);
   SoundingHost sounding(*host, sound);
   machine.SetHost(&sounding);

@@ -62,6 +62,7 @@ struct HostSide {
   std::vector<std::unique_ptr<SoundSink>> sinks;  // where the sound plays, besides the file of --wav
   PictureWriter writePicture;                     // how screenshots are saved; a run without it takes none
   HostMaker makeHost;
+  bool takeSignals = true;  // whether the quit signals of the process are the run's (Session)
 };
 
 // Runs `program` on a machine made with `machineOptions`, shown by the host that `side` makes, after a line on

@@ -10,7 +10,7 @@
 namespace host {
 
 Session::Session(pc::Machine& machine, const Options& options, std::string_view program, Recorder* recorder,
-                 PictureWriter writePicture, Volume* volume)
+                 PictureWriter writePicture, Volume* volume, bool takeSignals)
     : machine_(machine),
       options_(options),
       program_(program),
@@ -18,6 +18,7 @@ Session::Session(pc::Machine& machine, const Options& options, std::string_view 
       replaying_(!options.recordedWith.empty()),
       writePicture_(std::move(writePicture)),
       volume_(volume) {
+  if (takeSignals) signals_.emplace();
   for (const ScriptedKey& scripted : options.keys) {
     Give(scripted.timeUs, scripted.key);
     lastScriptedUs_ = std::max(lastScriptedUs_, scripted.timeUs);
@@ -126,7 +127,7 @@ void Session::PressEscape() {
 }
 
 void Session::Poll() {
-  if (signals_.Take()) Quit();
+  if (signals_ && signals_->Take()) Quit();
 }
 
 void Session::Tell(std::string_view message) const { TellUser(program_, message); }

@@ -28,9 +28,11 @@ using PictureWriter = std::function<std::string(const std::filesystem::path& fil
 class Session {
  public:
   // `program` names the program in messages; `writePicture` saves the screenshots (none are taken without it);
-  // `volume` is what the volume keys turn (they are the game's without it).
+  // `volume` is what the volume keys turn (they are the game's without it). With `takeSignals` the process's quit
+  // signals end the program the orderly way (QuitSignals) while the session lasts; a session in a process of
+  // another's, as a front end's core is, leaves them to their owner.
   Session(pc::Machine& machine, const Options& options, std::string_view program, Recorder* recorder = nullptr,
-          PictureWriter writePicture = {}, Volume* volume = nullptr);
+          PictureWriter writePicture = {}, Volume* volume = nullptr, bool takeSignals = true);
 
   pc::Machine& machine() const { return machine_; }
   const Options& options() const { return options_; }
@@ -75,7 +77,7 @@ class Session {
   pc::Machine& machine_;
   const Options& options_;
   std::string program_;
-  QuitSignals signals_;
+  std::optional<QuitSignals> signals_;
   bool quitAsked_ = false;
   bool quitting_ = false;
   Recorder* recorder_;

@@ -60,6 +60,8 @@ void CoreRun::Body(const Program& program, GameFolders folders, pc::ConsoleSink 
         WaitAt(0);
         return std::make_unique<StepHost>(session);
       },
+      // The front end's process: its signals are its own.
+      .takeSignals = false,
   };
   auto sink = std::make_unique<StepSound>(made_);
   stepSound_ = sink.get();
