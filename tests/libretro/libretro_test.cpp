@@ -5,6 +5,8 @@
 #include <png.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -209,6 +211,54 @@ TEST(CoreStates, RefusesWhatIsNotAStateOfTheGame) {
     EXPECT_EQ(frontend.Save(), state) << what;
   }
   EXPECT_NE(frontend.Log().find("not a saved state"), std::string::npos);
+}
+
+// A key of the front end's keyboard that it also maps onto the pad (ENTER onto Start, the cursor keys onto the
+// d-pad, S onto X) reaches the game once, as the key typed: the pad's press in the same call is the keyboard's.
+TEST(CoreInput, AKeyTheFrontEndAlsoPressesOnThePadIsGivenOnce) {
+  const auto played = [](uint16_t buttons, const std::vector<std::pair<unsigned, uint32_t>>& typed) {
+    const test::ScratchDir scratch;
+    test::Frontend frontend(ZUBA_CORE, scratch.Path() / "system", scratch.Path() / "saves");
+    EXPECT_TRUE(frontend.LoadGame());
+    for (unsigned call = 0; call < 40; ++call) {
+      if (call == 30) {
+        frontend.Run(buttons, typed);
+      } else {
+        frontend.Run();
+      }
+    }
+    return frontend.Save();
+  };
+  const struct {
+    const char* what;
+    uint16_t buttons;
+    std::vector<std::pair<unsigned, uint32_t>> typed;
+  } cases[] = {
+      {"ENTER on Start", Button(RETRO_DEVICE_ID_JOYPAD_START), {{RETROK_RETURN, '\r'}}},
+      {"up on the d-pad", Button(RETRO_DEVICE_ID_JOYPAD_UP), {{RETROK_UP, 0}}},
+      {"S on X", Button(RETRO_DEVICE_ID_JOYPAD_X), {{RETROK_s, 's'}}},
+  };
+  for (const auto& [what, buttons, typed] : cases) {
+    EXPECT_EQ(played(buttons, typed), played(0, typed)) << what;
+  }
+  // Alone, the pad's press is a key of its own.
+  EXPECT_NE(played(Button(RETRO_DEVICE_ID_JOYPAD_START), {}), played(0, {}));
+}
+
+// The core lives in the front end's process: the signals that end a program stay the front end's.
+TEST(CoreSignals, TheFrontEndsSignalsStayItsOwn) {
+  struct sigaction before[3] {};
+  const int signals[] = {SIGINT, SIGTERM, SIGPIPE};
+  for (size_t i = 0; i < std::size(signals); ++i) sigaction(signals[i], nullptr, &before[i]);
+  test::ScratchDir scratch;
+  test::Frontend frontend(ZUBA_CORE, scratch.Path() / "system", scratch.Path() / "saves");
+  ASSERT_TRUE(frontend.LoadGame());
+  Play(frontend, 0, 40);
+  for (size_t i = 0; i < std::size(signals); ++i) {
+    struct sigaction during {};
+    sigaction(signals[i], nullptr, &during);
+    EXPECT_EQ(during.sa_handler, before[i].sa_handler) << strsignal(signals[i]);
+  }
 }
 
 // The high scores are kept in the front end's saves, written when the game is unloaded in the middle of play or

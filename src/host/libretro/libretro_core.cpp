@@ -156,9 +156,14 @@ class Core {
       }
     }
     FrameInput input;
-    for (const retropad::PadKey& key : retropad::PAD_KEYS) {
-      const uint16_t bit = uint16_t(1u << key.button);
-      if ((pad.buttons & bit) != 0 && (buttons_ & bit) == 0) input.keys.push_back(key.key);
+    // A front end maps keys of its keyboard onto the pad (the cursor keys onto the d-pad, ENTER onto Start, letters
+    // onto the buttons) and gives them to the keyboard callback as well: the pad's presses in a call that the
+    // keyboard typed in are the keyboard's own, and only what it typed is given.
+    if (typed_.empty()) {
+      for (const retropad::PadKey& key : retropad::PAD_KEYS) {
+        const uint16_t bit = uint16_t(1u << key.button);
+        if ((pad.buttons & bit) != 0 && (buttons_ & bit) == 0) input.keys.push_back(key.key);
+      }
     }
     buttons_ = pad.buttons;
     input.keys.insert(input.keys.end(), typed_.begin(), typed_.end());
