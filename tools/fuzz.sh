@@ -8,8 +8,9 @@
 # A run takes about SECONDS for each round of JOBS targets, and a few seconds more: the default one half an hour,
 # `tools/fuzz.sh 20 15` (as ./run-tests.sh runs it) about 25 s. The build from nothing takes about two minutes on
 # 15 cores. Each target starts from its corpus in tests/fuzz/corpus, the game's data files as built and the
-# seeds of the tests' fuzzing; what a run adds stays in build-fuzz/corpus until the next. A finding fails the run
-# and is left in build-fuzz/findings; each target's log is in build-fuzz/logs.
+# seeds of the tests' fuzzing; what a run adds stays in build-fuzz/corpus until the next. The run ends with a line
+# per target: its runs, the edges of the program it reached (cov), its features (ft) and its corpus (corp). A
+# finding fails the run and is left in build-fuzz/findings; each target's log is in build-fuzz/logs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
