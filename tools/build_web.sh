@@ -19,9 +19,9 @@ need_packages g++ cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev lib
 export NODE_PATH=/usr/share/nodejs
 export NODE_OPTIONS=--no-experimental-fetch
 
-# The data files, made by the native data compiler.
-cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web/native --target zuba_data -j"$(nproc)" >/dev/null
+# The data files, made by the native data compiler in the Release build of ./play.sh.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target zuba_data -j"$(nproc)" >/dev/null
 
 # adplug's OPL core from its Debian source package, fetched once, with apt's own sources as deb-src entries, in
 # a configuration of the build's own so that the machine's apt is left as it was.
@@ -50,7 +50,7 @@ fi
 
 toolchain="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake"
 cmake -S . -B build-web/wasm -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DZUBA_WEB_DATA="$(realpath build-web/native/data)" -DZUBA_OPL_SOURCE="$(realpath "$opl")" >/dev/null
+  -DZUBA_WEB_DATA="$(realpath build/data)" -DZUBA_OPL_SOURCE="$(realpath "$opl")" >/dev/null
 cmake --build build-web/wasm -j"$(nproc)" >/dev/null
 
 mkdir -p "$out"

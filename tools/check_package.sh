@@ -2,8 +2,8 @@
 # Builds the game as a package has it and checks what it installs: the install into a prefix of its own, the
 # installed programs run from another directory, the .deb with its contents and dependencies and what lintian
 # finds in it, the libretro cores, the launchers and the class of the windows they open, the AppStream metainfo and
-# the manual pages.
-# run-tests.sh runs it after the tests.
+# the manual pages. It builds in ./play.sh's folder, build, with the same settings, so that the one build serves
+# both; run-tests.sh runs it after the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
@@ -15,9 +15,13 @@ fail() {
   exit 1
 }
 
-build=build-package
+build=build
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
+# The same sources make the same programs in any folder: no path of this one is in them.
+for program in zuba zubatandy; do
+  ! grep -q -F "$PWD/" "$build/$program" || fail "$program holds the path of the source folder $PWD"
+done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # The programs read no settings file of the user who runs this.

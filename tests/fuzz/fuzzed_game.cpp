@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "editions/zuba_program.h"
 #include "host/command_line.h"
 #include "host/key_codes.h"
 #include "host/settings_file.h"
@@ -49,8 +48,9 @@ void PressEscapes(pc::Machine& machine) {
   machine.At(machine.clock().Now() + ESCAPE_INTERVAL_US, [&machine] { PressEscapes(machine); });
 }
 
-Ending RunOnce(const test::ScratchDir& dir, const std::string& commandTail, uint32_t heapSize) {
+Ending RunOnce(const Edition& edition, const test::ScratchDir& dir, const std::string& commandTail, uint32_t heapSize) {
   pc::MachineOptions options;
+  options.profile = edition.machine;
   options.directory = dir.Path();
   options.heapSize = heapSize;
   options.commandTail = commandTail;
@@ -65,24 +65,24 @@ Ending RunOnce(const test::ScratchDir& dir, const std::string& commandTail, uint
     hung = true;
     pc::Halt(0);
   });
-  pc::RunProgram(ZubaProgram);
+  pc::RunProgram(edition.program);
   return hung ? Ending::hung : Ending::ended;
 }
 
 }  // namespace
 
-Ending RunGameWith(std::string_view file, std::span<const uint8_t> content) {
+Ending RunGameWith(const Edition& edition, std::string_view file, std::span<const uint8_t> content) {
   const test::ScratchDir dir;
   for (const auto& entry : std::filesystem::directory_iterator(ZUBA_DATA)) dir.CopyFrom(entry.path());
   dir.Write(file, {reinterpret_cast<const char*>(content.data()), content.size()});
 
-  if (RunOnce(dir, "", pc::Heap::kDefaultSize) == Ending::hung) return Ending::hung;
+  if (RunOnce(edition, dir, "", pc::Heap::kDefaultSize) == Ending::hung) return Ending::hung;
   if (file != TEXTS_TDT) return Ending::ended;
-  if (RunOnce(dir, "/?", pc::Heap::kDefaultSize) == Ending::hung) return Ending::hung;
+  if (RunOnce(edition, dir, "/?", pc::Heap::kDefaultSize) == Ending::hung) return Ending::hung;
   // The video's start-up takes its two pixel buffers and the refresh-spot list first; one byte less than the
   // smallest heap left after them shows the memory section.
   constexpr uint32_t VIDEO_HEAP = 16008;
-  return RunOnce(dir, "", VIDEO_HEAP + MIN_FREE_HEAP - 1);
+  return RunOnce(edition, dir, "", VIDEO_HEAP + MIN_FREE_HEAP - 1);
 }
 
 namespace {

@@ -91,7 +91,6 @@ constexpr std::array<EgaVgaMode, 5> kVgaModes{{
 
 constexpr uint16_t kSequencerIndexPort = 0x3C4;
 constexpr uint16_t kSequencerDataPort = 0x3C5;
-constexpr uint8_t kAttributeMonochrome = 0x02;
 constexpr uint8_t kAttributeLineGraphics = 0x04;
 constexpr uint8_t kAttributeBlink = 0x08;
 
