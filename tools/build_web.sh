@@ -13,7 +13,7 @@ fi
 out=$(realpath -m "$1")
 cd "$(dirname "$0")/.."
 source tools/packages.sh
-need_packages g++ cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev librsvg2-bin emscripten xz-utils
+need_packages g++ cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev librsvg2-bin retroarch-dev emscripten xz-utils
 
 # emscripten's JavaScript tools need Debian's node modules (acorn); node's own fetch upsets its run-time.
 export NODE_PATH=/usr/share/nodejs

@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 need_packages clang-16 libclang-rt-16-dev cmake make pkg-config libsdl2-dev libpng-dev libadplug-dev librsvg2-bin \
-  libgtest-dev python3
+  retroarch-dev libgtest-dev python3
 out=build-fuzz
 CXX=clang++-16 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUBA_FUZZ=ON -DZUBA_TESTS=ON \
   -DZUBA_WERROR=ON >/dev/null
