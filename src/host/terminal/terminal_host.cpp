@@ -8,8 +8,6 @@
 namespace host {
 namespace {
 
-using std::chrono::steady_clock;
-
 // DECRQM: does the terminal know mode 2026, synchronized output? The answer comes with the keys.
 constexpr std::string_view kAskForSynchronizedOutput = "\x1b[?2026$p";
 constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
@@ -33,6 +31,7 @@ TerminalHost::TerminalHost(Session& session, pc::Display& display, const Termina
       size_(tty_.WindowSize()),
       keyboard_(tty_.RawInput() ? setup.input : -1),
       pad_(setup.pad),
+      sleep_(setup.sleep),
       renderer_(setup.colors),
       hold_(session, setup.sound, nullptr) {
   if (tty_.RawInput() && setup.askForSynchronizedOutput) tty_.Write(kAskForSynchronizedOutput);
@@ -52,14 +51,31 @@ void TerminalHost::Poll() {
   if (picture && !Fits()) HoldForPause();
   TakeKeys();
   TakePad();
-  if (picture && pacer_.Due(machine_.clock().Now(), steady_clock::now(), display_.RefreshRate())) Draw();
+  if (picture) DrawWhenDue(machine_.clock().Now());
 }
 
 void TerminalHost::Sleep(std::chrono::microseconds duration) {
-  // A move of the pad while the program was busy ends the sleep before it begins, as a key typed meanwhile does.
-  if (TakePad()) return;
-  if (tty_.PictureShown()) duration = std::min(duration, pacer_.Wait(machine_.clock().Now(), steady_clock::now()));
-  keyboard_.Wait(Gamepad::LongestSleep(pad_, duration));
+  // A key typed or a move of the pad while the program was busy, or while the last sleep was waiting, ends the
+  // sleep before it begins.
+  if (TakeKeys() || TakePad()) return;
+  // While the program waits, its time goes on with the host's: a frame that comes due meanwhile is drawn in the
+  // sleep, which then lasts until the frame after it, never less: the wait may be over before the screen can
+  // take the frame.
+  if (tty_.PictureShown()) {
+    const uint64_t reached = machine_.clock().Reached();
+    DrawWhenDue(reached);
+    duration = std::min(duration, pacer_.Wait(reached, machine_.options().hostClock()));
+  }
+  duration = Gamepad::LongestSleep(pad_, duration);
+  if (sleep_) {
+    sleep_(duration);
+  } else {
+    keyboard_.Wait(duration);
+  }
+}
+
+void TerminalHost::DrawWhenDue(uint64_t now) {
+  if (pacer_.Due(now, machine_.options().hostClock(), display_.RefreshRate())) Draw();
 }
 
 void TerminalHost::ReadKeys() {
@@ -69,8 +85,9 @@ void TerminalHost::ReadKeys() {
   if (decoded.synchronizedOutput) synchronized_ = *decoded.synchronizedOutput;
 }
 
-void TerminalHost::TakeKeys() {
+bool TerminalHost::TakeKeys() {
   ReadKeys();
+  const bool taken = !typed_.empty();
   while (!typed_.empty()) {
     const uint16_t key = typed_.front();
     typed_.pop_front();
@@ -81,6 +98,7 @@ void TerminalHost::TakeKeys() {
       session_.Type(key);
     }
   }
+  return taken;
 }
 
 bool TerminalHost::TakePad() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ struct TerminalSetup {
   int output = STDOUT_FILENO;
   Gamepad* pad = nullptr;         // the gamepad that is the joystick, when there is one
   SoundOutput* sound = nullptr;  // where the machine's sound goes, when it goes anywhere
+  // How the host sleeps, which a test may stand in for; none: it waits for the terminal's keys.
+  std::function<void(std::chrono::microseconds)> sleep = {};
 };
 
 // Shows the picture of `display` in the terminal as half blocks, on the alternate screen while the display
@@ -54,7 +57,10 @@ class TerminalHost final : public Host {
  private:
   // Decodes what has come from the terminal into `typed_`.
   void ReadKeys();
-  void TakeKeys();
+  // Answers whether any key was taken.
+  bool TakeKeys();
+  // Draws a frame when one is due at emulated time `now`.
+  void DrawWhenDue(uint64_t now);
   // Answers whether the gamepad's sticks have moved.
   bool TakePad();
   // After the terminal has changed: a stop, or a new size.
@@ -71,6 +77,7 @@ class TerminalHost final : public Host {
   TerminalKeyboard keyboard_;
   std::deque<uint16_t> typed_;  // decoded and not yet taken
   Gamepad* pad_;
+  std::function<void(std::chrono::microseconds)> sleep_;
   HalfBlockRenderer renderer_;
   FramePacer pacer_{kShortestFrame};
   pc::PictureGrid grid_;
