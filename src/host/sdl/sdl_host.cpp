@@ -95,8 +95,10 @@ void SdlHost::Sleep(std::chrono::microseconds duration) {
     WaitForOtherKeys(duration);
     return;
   }
-  // SDL waits in whole milliseconds, and a key (or the window's close button) ends its wait at once; what is
-  // left below a millisecond is slept plainly.
+  // A key (or the window's close button) ends the wait at once, and the next sleep takes it. The events are read
+  // once a sleep, before it, and not again until the display has sent something.
+  if (window_->WaitForTheDisplay(duration)) return;
+  // SDL waits in whole milliseconds; what is left below a millisecond is slept plainly.
   const auto until = steady_clock::now() + duration;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - steady_clock::now());

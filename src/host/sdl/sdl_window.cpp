@@ -1,5 +1,10 @@
 #include "host/sdl/sdl_window.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <utility>
 
 #include "host/sdl/surface_presenter.h"
@@ -31,6 +36,7 @@ SdlWindow::SdlWindow(const std::string& title, Size size, bool fullscreen, Look 
   }
   SDL_StartTextInput();
   size_.Follow(*window_);
+  connection_ = X11Connection(*window_);
 }
 
 bool SdlWindow::Ours(const SDL_WindowEvent& event) const { return event.windowID == SDL_GetWindowID(window_.get()); }
@@ -44,6 +50,15 @@ int SdlWindow::RefreshRate() const {
   SDL_DisplayMode mode{};
   const int screen = SDL_GetWindowDisplayIndex(window_.get());
   return screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+bool SdlWindow::WaitForTheDisplay(std::chrono::microseconds longest) const {
+  if (!connection_) return false;
+  const int64_t us = std::max<int64_t>(longest.count(), 0);
+  const timespec timeout{time_t(us / 1'000'000), long(us % 1'000'000 * 1000)};
+  pollfd ready{*connection_, POLLIN, 0};
+  ::ppoll(&ready, 1, &timeout, nullptr);
+  return true;
 }
 
 }  // namespace host

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -37,6 +39,10 @@ class SdlWindow {
   Size Coordinates() const { return size_.Coordinates(*window_); }
   // The refresh rate of the screen that the window is on, in Hz; 0 where the screen does not say.
   int RefreshRate() const;
+  // Waits until the display sends something (an event for SDL to read) or `longest` has passed, and answers
+  // true; false at once where the window's display cannot be waited on so (it is not an X display). SDL's own
+  // wait reads the display's events over and over while it waits, a system call or more each time.
+  bool WaitForTheDisplay(std::chrono::microseconds longest) const;
 
   // See WindowPresenter::Show.
   bool Show(const pc::Raster& picture, std::span<const Box> changed, bool whole) {
@@ -52,6 +58,7 @@ class SdlWindow {
 
   std::unique_ptr<SDL_Window, DestroyWindow> window_;
   WindowSize size_;
+  std::optional<int> connection_;  // the X display's
   // Goes before the window, and with it the renderer.
   std::unique_ptr<WindowPresenter> presenter_;
   std::string error_;

@@ -45,4 +45,10 @@ std::optional<bool> X11DisplaySharesTheCard(SDL_Window& window) {
          XQueryExtension(x11->display, "DRI2", &opcode, &event, &error) != 0;
 }
 
+std::optional<int> X11Connection(SDL_Window& window) {
+  const auto x11 = X11Of(window);
+  if (!x11) return std::nullopt;
+  return ConnectionNumber(x11->display);
+}
+
 }  // namespace host

@@ -19,4 +19,7 @@ std::optional<Size> X11DrawableSize(SDL_Window& window);
 // a card.
 std::optional<bool> X11DisplaySharesTheCard(SDL_Window& window);
 
+// The X display's connection, to wait on for the window's events.
+std::optional<int> X11Connection(SDL_Window& window);
+
 }  // namespace host
