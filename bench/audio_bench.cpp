@@ -13,6 +13,12 @@
 //                      the same figures for another program run for SECONDS, such as another emulator side by
 //                      side on the same display: DOSBox (package dosbox) with cycles=auto, running a DOS program
 //                      that waits for the timer as the game does.
+//   holds FILE...      how often the sound in each file holds one level that is not silence for 5 ms and 12 ms
+//                      or more, and its largest step between two frames: a WAV (--wav), or the raw floats that
+//                      SDL's disk driver plays into a file, whose clock is far off the host's (about 7% fast;
+//                      11% slow with SDL_DISKAUDIODELAY=6): what the queue cannot follow shows there.
+//                        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw zuba --video=none --clock=real
+//                          --audio=sdl --wav=out.wav --keys="@2000 ENTER" --quit-after=40000
 // SDL_AUDIODRIVER chooses the device (SDL's dummy one, which plays into nothing at a real one's pace, when it is
 // not set); the window wants a display, a virtual one will do (package xvfb):
 //   Xvfb :9 & DISPLAY=:9 build/zuba_audio_bench cpu build/zuba GAME_DIR 30
@@ -28,8 +34,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -291,6 +300,61 @@ void Cpu(const std::string& program, const std::string& gameDir, int seconds) {
   }
 }
 
+// The frames of a sound file: a WAV of 16-bit stereo (as --wav writes), or else raw 32-bit float stereo (as
+// SDL's disk driver writes what it plays, SDL_AUDIODRIVER=disk).
+std::vector<pc::StereoFrame> FramesOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<pc::StereoFrame> frames;
+  if (!path.ends_with(".wav")) {
+    frames.resize(bytes.size() / sizeof(pc::StereoFrame));
+    std::memcpy(frames.data(), bytes.data(), frames.size() * sizeof(pc::StereoFrame));
+    return frames;
+  }
+  const std::string_view all(bytes.data(), bytes.size());
+  const size_t data = all.find("data");
+  if (data == std::string_view::npos) Fail(path + " is no WAV file");
+  for (size_t at = data + 8; at + 4 <= bytes.size(); at += 4) {
+    int16_t left = 0;
+    int16_t right = 0;
+    std::memcpy(&left, bytes.data() + at, 2);
+    std::memcpy(&right, bytes.data() + at + 2, 2);
+    frames.push_back({float(left) / 32768.0f, float(right) / 32768.0f});
+  }
+  return frames;
+}
+
+// How often the sound in each file stays on one level that is not silence for 5 ms and for 12 ms or more (a
+// frame held, where the game's own sound does not do so: compare with its --wav), and its largest step from one
+// frame to the next.
+void Holds(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const std::vector<pc::StereoFrame> frames = FramesOf(path);
+    int fiveMs = 0;
+    int twelveMs = 0;
+    float largestStep = 0;
+    size_t run = 1;
+    const auto endRun = [&](size_t at) {
+      if (frames[at].left == 0.0f && frames[at].right == 0.0f) return;
+      if (run >= 5 * host::AudioQueue::kFramesPerMs) ++fiveMs;
+      if (run >= 12 * host::AudioQueue::kFramesPerMs) ++twelveMs;
+    };
+    for (size_t i = 1; i < frames.size(); ++i) {
+      largestStep = std::max(largestStep, std::abs(frames[i].left - frames[i - 1].left));
+      if (frames[i].left == frames[i - 1].left && frames[i].right == frames[i - 1].right) {
+        ++run;
+        continue;
+      }
+      endRun(i - 1);
+      run = 1;
+    }
+    if (!frames.empty()) endRun(frames.size() - 1);
+    std::printf("%s: %.1f s; %d levels held 5 ms or more, %d of them 12 ms or more; largest step %.3f\n",
+                path.c_str(), double(frames.size()) / double(pc::Mixer::kSampleRate), fiveMs, twelveMs,
+                double(largestStep));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,11 +373,16 @@ int main(int argc, char** argv) {
     Cpu(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 30);
     return 0;
   }
+  if (mode == "holds" && argc > 2) {
+    Holds(std::vector<std::string>(argv + 2, argv + argc));
+    return 0;
+  }
   if (mode == "other" && argc > 3) {
     Print(argv[3], Run(std::vector<std::string>(argv + 3, argv + argc), std::atoi(argv[2]), false, false));
     return 0;
   }
-  std::fputs("usage: zuba_audio_bench latency [TRIALS] | cpu PROGRAM GAME_DIR [SECONDS] | other SECONDS COMMAND...\n",
+  std::fputs("usage: zuba_audio_bench latency [TRIALS] | cpu PROGRAM GAME_DIR [SECONDS] | other SECONDS COMMAND... | "
+             "holds FILE...\n",
              stderr);
   return 64;
 }
