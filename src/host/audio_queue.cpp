@@ -130,10 +130,4 @@ std::span<const pc::StereoFrame> AudioQueue::FadeOut() {
   return out_;
 }
 
-std::chrono::microseconds AudioQueue::TimeToLowMark(size_t queued) {
-  constexpr std::chrono::microseconds kLeast{1000};
-  if (queued <= kLowMark) return kLeast;
-  return std::max(kLeast, std::chrono::microseconds((queued - kLowMark) * 1000 / kFramesPerMs));
-}
-
 }  // namespace host

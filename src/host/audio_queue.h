@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -37,10 +36,6 @@ class AudioQueue {
 
   // The frames played for each that came, as followed so far: above 1 for a device that plays fast.
   double Ratio() const { return ratio_; }
-
-  // The longest the device may be left alone with `queued` frames before it gets below the low mark, and no less
-  // than a millisecond.
-  static std::chrono::microseconds TimeToLowMark(size_t queued);
 
  private:
   // Puts `frames` at the end of the sound at the present ratio.

@@ -150,13 +150,5 @@ TEST(AudioQueue, ADeviceFarOffIsMendedByCrossfadesNeverByAFrameHeld) {
   }
 }
 
-TEST(AudioQueue, TheTimeToTheLowMarkIsWhatIsQueuedAboveItAndAtLeastAMillisecond) {
-  using std::chrono::microseconds;
-  EXPECT_EQ(AudioQueue::TimeToLowMark(0), microseconds(1000));
-  EXPECT_EQ(AudioQueue::TimeToLowMark(AudioQueue::kLowMark + 24), microseconds(1000));
-  EXPECT_EQ(AudioQueue::TimeToLowMark(AudioQueue::kLowMark + 96), microseconds(2000));
-  EXPECT_EQ(AudioQueue::TimeToLowMark(AudioQueue::kHighMark), microseconds(24'000));
-}
-
 }  // namespace
 }  // namespace host
