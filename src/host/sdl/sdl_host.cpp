@@ -211,7 +211,10 @@ bool SdlHost::HandlePad(const SDL_Event& event) {
 bool SdlHost::TakeInput() {
   nextInput_ = steady_clock::now() + kInputInterval;
   bool taken = TakeOtherKeys();
-  if (window_ || pad_ != nullptr) {
+  // SDL reads its events from every source it has at each look, which costs system calls: only where the
+  // display has sent something, SDL has events of its own or the pad is to be looked at.
+  const bool sent = window_ && (window_->MaySend() || SdlEventsWaiting());
+  if (sent || (pad_ != nullptr && pad_->LookDue())) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) taken = Handle(event) || taken;
   }

@@ -1,10 +1,5 @@
 #include "host/sdl/sdl_window.h"
 
-#include <poll.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <ctime>
 #include <utility>
 
 #include "host/sdl/surface_presenter.h"
@@ -36,7 +31,7 @@ SdlWindow::SdlWindow(const std::string& title, Size size, bool fullscreen, Look 
   }
   SDL_StartTextInput();
   size_.Follow(*window_);
-  connection_ = X11Connection(*window_);
+  connection_ = X11Connection::Of(*window_);
 }
 
 bool SdlWindow::Ours(const SDL_WindowEvent& event) const { return event.windowID == SDL_GetWindowID(window_.get()); }
@@ -52,12 +47,11 @@ int SdlWindow::RefreshRate() const {
   return screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
+bool SdlWindow::MaySend() const { return !connection_ || connection_->Sent(); }
+
 bool SdlWindow::WaitForTheDisplay(std::chrono::microseconds longest) const {
   if (!connection_) return false;
-  const int64_t us = std::max<int64_t>(longest.count(), 0);
-  const timespec timeout{time_t(us / 1'000'000), long(us % 1'000'000 * 1000)};
-  pollfd ready{*connection_, POLLIN, 0};
-  ::ppoll(&ready, 1, &timeout, nullptr);
+  connection_->Wait(longest);
   return true;
 }
 
