@@ -282,6 +282,7 @@ void Cpu(const std::string& program, const std::string& gameDir, int seconds) {
       {"window, game, no audio device", "--video=sdl", "--audio=none", true, false},
       {"terminal, title", "--video=terminal", "--audio=sdl", false, false},
       {"terminal, game", "--video=terminal", "--audio=sdl", true, false},
+      {"terminal, game, no audio device", "--video=terminal", "--audio=none", true, false},
   };
   for (const Case& run : kCases) {
     std::filesystem::remove(std::filesystem::path(gameDir) / "SCORES.DAT");
