@@ -1,6 +1,7 @@
 #include "host/terminal/terminal_host.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/key_codes.h"
 #include "host/shown_picture.h"
@@ -49,15 +50,15 @@ void TerminalHost::Poll() {
   }
   // The player would not see what goes on, nor what the keys typed meanwhile do.
   if (picture && !Fits()) HoldForPause();
-  TakeKeys();
+  if (std::exchange(keysCame_, false) || machine_.options().hostClock() >= nextKeys_) TakeKeys();
   TakePad();
   if (picture) DrawWhenDue(machine_.clock().Now());
 }
 
 void TerminalHost::Sleep(std::chrono::microseconds duration) {
-  // A key typed or a move of the pad while the program was busy, or while the last sleep was waiting, ends the
+  // Keys that came in the last sleep (or while the program was busy before it) and a move of the pad end the
   // sleep before it begins.
-  if (TakeKeys() || TakePad()) return;
+  if ((std::exchange(keysCame_, false) && TakeKeys()) || TakePad()) return;
   // While the program waits, its time goes on with the host's: a frame that comes due meanwhile is drawn in the
   // sleep, which then lasts until the frame after it, never less: the wait may be over before the screen can
   // take the frame.
@@ -70,7 +71,7 @@ void TerminalHost::Sleep(std::chrono::microseconds duration) {
   if (sleep_) {
     sleep_(duration);
   } else {
-    keyboard_.Wait(duration);
+    keysCame_ = keyboard_.Wait(duration);
   }
 }
 
@@ -86,6 +87,7 @@ void TerminalHost::ReadKeys() {
 }
 
 bool TerminalHost::TakeKeys() {
+  nextKeys_ = machine_.options().hostClock() + kKeysInterval;
   ReadKeys();
   const bool taken = !typed_.empty();
   while (!typed_.empty()) {

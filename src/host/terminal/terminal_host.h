@@ -53,6 +53,9 @@ class TerminalHost final : public Host {
 
   // The least time between two frames: faster than a screen refreshes is lost on the person watching.
   static constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 60);
+  // How often the keys are read while the program runs without sleeping: a read costs a system call, and the
+  // machine polls the host a thousand times a second and more. A key that comes in a sleep ends it and is read.
+  static constexpr auto kKeysInterval = std::chrono::milliseconds(8);
 
  private:
   // Decodes what has come from the terminal into `typed_`.
@@ -76,6 +79,8 @@ class TerminalHost final : public Host {
   std::optional<Tty::Size> size_;  // the terminal's, where it tells it
   TerminalKeyboard keyboard_;
   std::deque<uint16_t> typed_;  // decoded and not yet taken
+  bool keysCame_ = true;        // in the last sleep: they are read at the next look
+  std::chrono::steady_clock::time_point nextKeys_{};
   Gamepad* pad_;
   std::function<void(std::chrono::microseconds)> sleep_;
   HalfBlockRenderer renderer_;
