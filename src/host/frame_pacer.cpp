@@ -14,7 +14,8 @@ bool FramePacer::Due(uint64_t now, HostTime host, double refreshRate) {
 
 std::chrono::microseconds FramePacer::Wait(uint64_t now, HostTime host) const {
   const auto emulated = std::chrono::microseconds(next_ > now ? next_ - now : 0);
-  const auto screen = std::chrono::duration_cast<std::chrono::microseconds>(last_ + shortest_ - host);
+  // Rounded up: a wait cut short of the frame's time comes back too soon and waits again.
+  const auto screen = std::chrono::ceil<std::chrono::microseconds>(last_ + shortest_ - host);
   return std::max({emulated, screen, std::chrono::microseconds(0)});
 }
 

@@ -21,7 +21,8 @@ class FramePacer {
   // time has passed by are dropped, not caught up.
   bool Due(uint64_t now, HostTime host, double refreshRate);
 
-  // How long from `now` and `host` until a frame may be due, as far as the host's clock can tell.
+  // How long from `now` and `host` until a frame may be due, as far as the host's clock can tell; more than 0
+  // unless one is due.
   std::chrono::microseconds Wait(uint64_t now, HostTime host) const;
 
   // The next frame is due at once, whatever its time (a new window, a redraw).

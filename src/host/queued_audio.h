@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -23,8 +22,6 @@ class QueuedAudio : public SoundSink {
   bool Live() const override { return true; }
   void Stop() override;
   void Hold() override;
-  // The longest the device may be left alone before its queue is down at the low mark.
-  std::chrono::microseconds LongestSleep() const override { return AudioQueue::TimeToLowMark(Queued()); }
 
   // Whether there is a device at all.
   virtual bool Opened() const = 0;

@@ -48,13 +48,6 @@ void SoundOutput::TakeAll() {
   });
 }
 
-std::chrono::microseconds SoundOutput::LongestSleep(std::chrono::microseconds duration) const {
-  for (const auto& sink : sinks_) {
-    if (sink->Live() && sink->Playing()) duration = std::min(duration, sink->LongestSleep());
-  }
-  return duration;
-}
-
 void SoundOutput::Hold() {
   for (const auto& sink : sinks_) sink->Hold();
 }
@@ -70,6 +63,6 @@ void SoundingHost::Poll() {
   shown_.Poll();
 }
 
-void SoundingHost::Sleep(std::chrono::microseconds duration) { shown_.Sleep(sound_.LongestSleep(duration)); }
+void SoundingHost::Sleep(std::chrono::microseconds duration) { shown_.Sleep(duration); }
 
 }  // namespace host

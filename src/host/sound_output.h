@@ -25,8 +25,6 @@ class SoundOutput {
   void Take();
   // Takes all the sound made up to now, however little: for a host that hands over the sound of each of its steps.
   void TakeAll();
-  // `duration`, or less where a live sink would run low in it.
-  std::chrono::microseconds LongestSleep(std::chrono::microseconds duration) const;
   // The game is held: the live sinks fade out until the sound goes on.
   void Hold();
   // Takes the rest of the sound and lets every sink go: a device plays out what it has, a file is closed.
@@ -42,8 +40,9 @@ class SoundOutput {
   Volume volume_;
 };
 
-// The host as the machine meets it: the one that shows the game, with the sound taken at its every poll, and
-// no sleep so long that a live sink runs low.
+// The host as the machine meets it: the one that shows the game, with the sound taken at its every poll. A sleep
+// is as long as the machine asks: the machine's time stands still in it, so there is no more sound to take
+// before it ends, and a live sink's queue is longer than the game's waits.
 class SoundingHost final : public pc::Host {
  public:
   SoundingHost(pc::Host& shown, SoundOutput& sound) : shown_(shown), sound_(sound) {}

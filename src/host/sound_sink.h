@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <span>
 
 #include "pc/mixer.h"
@@ -24,8 +23,6 @@ class SoundSink {
   virtual void Stop() {}
   // A live sink fades out for a hold of the game (a pause) and plays silence until the next frames, which fade in.
   virtual void Hold() {}
-  // The longest a live sink may be left alone before it runs low.
-  virtual std::chrono::microseconds LongestSleep() const { return std::chrono::microseconds::max(); }
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,9 @@ class Clock {
   // How far emulated time had run ahead of the host's at the last Follow, in real mode, where a program that never
   // waits (a loop that reads a port) spends emulated time faster than time passes; 0 in fast mode.
   std::chrono::microseconds Lead() const { return std::chrono::microseconds(lead_); }
+  // How far emulated time has got as the host sees it: while the program waits on the real clock, Now stays at the
+  // wait's start, and this is the instant the host's clock has reached on the way to its end. Never before Now.
+  uint64_t Reached() const { return mode_ == ClockMode::real ? std::max(now_, HostNow()) : now_; }
 
   // Waits until emulated time `target`, which it then is in either mode: fast mode jumps there, real mode first
   // sleeps until the host's clock gets there. `sleep` does the sleeping; a host that wakes early, as when input

@@ -50,12 +50,10 @@ class FakeDevice final : public SoundSink {
   bool Live() const override { return true; }
   void Stop() override { stopped = true; }
   void Hold() override { ++holds; }
-  microseconds LongestSleep() const override { return longest; }
 
   size_t written = 0;
   bool stopped = false;
   int holds = 0;
-  microseconds longest{7'000};
 };
 
 class SoundOutputTest : public test::MachineTest {
@@ -116,7 +114,6 @@ TEST_F(SoundOutputTest, TheRecordingGoesOnOnTheFastClockAfterTheDeviceHasStopped
   both.Take();
   EXPECT_TRUE(machine().mixer().Listening());
   EXPECT_EQ(device->written, played) << "the stopped device is given nothing more";
-  EXPECT_EQ(both.LongestSleep(microseconds(55'000)), microseconds(55'000));
   both.Finish();
   const auto wav = test::ReadWav(dir.Path() / "sound.wav");
   ASSERT_TRUE(wav);
@@ -173,7 +170,7 @@ TEST_F(SoundOutputTest, TheRecordingHasEveryFrameOfTheRunWithTheSoundAtTheFrameO
   EXPECT_EQ(wav->samples, expected);
 }
 
-TEST_F(SoundOutputTest, WhileTheDevicePlaysNoSleepOutlastsWhatItCanGoWithoutAndEveryPollTakesTheSound) {
+TEST_F(SoundOutputTest, EveryPollTakesTheSoundAndSleepsAreAsLongAsAsked) {
   machine().clock().SetMode(pc::ClockMode::real);
   RecordingHost shown;
   SoundOutput sound(machine(), Sinks(false, true));
@@ -184,16 +181,8 @@ TEST_F(SoundOutputTest, WhileTheDevicePlaysNoSleepOutlastsWhatItCanGoWithoutAndE
   EXPECT_EQ(device->written, machine().mixer().Taken());
   host.Sleep(microseconds(55'000));
   host.Sleep(microseconds(500));
-  EXPECT_EQ(shown.sleeps, (std::vector<microseconds>{device->longest, microseconds(500)}));
+  EXPECT_EQ(shown.sleeps, (std::vector<microseconds>{microseconds(55'000), microseconds(500)}));
   EXPECT_EQ(shown.polls, 1);
-}
-
-TEST_F(SoundOutputTest, WithoutTheDeviceSleepsAreAsLongAsAsked) {
-  RecordingHost shown;
-  SoundOutput sound(machine(), Sinks(true, false));
-  SoundingHost host(shown, sound);
-  host.Sleep(microseconds(55'000));
-  EXPECT_EQ(shown.sleeps, std::vector<microseconds>{microseconds(55'000)});
 }
 
 }  // namespace

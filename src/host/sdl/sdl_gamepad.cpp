@@ -55,7 +55,16 @@ bool SdlGamepad::Handle(const SDL_Event& event) {
   }
 }
 
+bool SdlGamepad::LookDue() {
+  if (controller_ || SdlEventsWaiting() || ++looks_ >= kPlugLooks) {
+    looks_ = 0;
+    return true;
+  }
+  return false;
+}
+
 bool SdlGamepad::Pump() {
+  if (!LookDue()) return false;
   bool changed = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) changed = Handle(event) || changed;

@@ -28,6 +28,11 @@ class SdlGamepad final : public Gamepad {
   bool Handle(const SDL_Event& event);
   // Takes all of SDL's events, for a host that has none of its own: answers whether the sticks have changed.
   bool Pump() override;
+  // Whether SDL's events are to be read for the pad now: always while one is plugged in; without one when SDL
+  // has events waiting (a virtual pad plugged in), else at every kPlugLooks-th look, which is often enough to
+  // find a pad plugged in and spares the system calls of reading the events at every sleep.
+  bool LookDue();
+  static constexpr int kPlugLooks = 64;
 
   // A stick's place on the axis, from SDL's -32768..32767 to -1..+1, at rest at 0.
   static double Position(int16_t value);
@@ -44,6 +49,7 @@ class SdlGamepad final : public Gamepad {
 
   std::unique_ptr<SDL_GameController, CloseController> controller_;
   pc::Sticks sticks_;
+  int looks_ = 0;  // without a pad, since SDL's events were last read
 };
 
 }  // namespace host

@@ -95,8 +95,10 @@ void SdlHost::Sleep(std::chrono::microseconds duration) {
     WaitForOtherKeys(duration);
     return;
   }
-  // SDL waits in whole milliseconds, and a key (or the window's close button) ends its wait at once; what is
-  // left below a millisecond is slept plainly.
+  // A key (or the window's close button) ends the wait at once, and the next sleep takes it. The events are read
+  // once a sleep, before it, and not again until the display has sent something.
+  if (window_->WaitForTheDisplay(duration)) return;
+  // SDL waits in whole milliseconds; what is left below a millisecond is slept plainly.
   const auto until = steady_clock::now() + duration;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - steady_clock::now());
@@ -209,7 +211,10 @@ bool SdlHost::HandlePad(const SDL_Event& event) {
 bool SdlHost::TakeInput() {
   nextInput_ = steady_clock::now() + kInputInterval;
   bool taken = TakeOtherKeys();
-  if (window_ || pad_ != nullptr) {
+  // SDL reads its events from every source it has at each look, which costs system calls: only where the
+  // display has sent something, SDL has events of its own or the pad is to be looked at.
+  const bool sent = window_ && (window_->MaySend() || SdlEventsWaiting());
+  if (sent || (pad_ != nullptr && pad_->LookDue())) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) taken = Handle(event) || taken;
   }

@@ -81,4 +81,10 @@ SdlLibrary::AudioDevice SdlLibrary::OpenAudio(const SDL_AudioSpec& wanted) {
 
 bool SdlLibrary::StartGameControllers() { return SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
 
+bool SdlEventsWaiting() {
+  // Not the marks that SDL leaves at the end of each reading.
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) == SDL_TRUE ||
+         SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT) == SDL_TRUE;
+}
+
 }  // namespace host

@@ -34,4 +34,8 @@ class SdlLibrary {
   bool StartGameControllers();
 };
 
+// Whether SDL has events in its queue that have not been taken, without reading any more from their sources
+// (which costs system calls): those it makes itself, as a pad plugged in or a window switched to full screen.
+bool SdlEventsWaiting();
+
 }  // namespace host

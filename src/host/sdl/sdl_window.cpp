@@ -31,6 +31,7 @@ SdlWindow::SdlWindow(const std::string& title, Size size, bool fullscreen, Look 
   }
   SDL_StartTextInput();
   size_.Follow(*window_);
+  connection_ = X11Connection::Of(*window_);
 }
 
 bool SdlWindow::Ours(const SDL_WindowEvent& event) const { return event.windowID == SDL_GetWindowID(window_.get()); }
@@ -44,6 +45,14 @@ int SdlWindow::RefreshRate() const {
   SDL_DisplayMode mode{};
   const int screen = SDL_GetWindowDisplayIndex(window_.get());
   return screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+bool SdlWindow::MaySend() const { return !connection_ || connection_->Sent(); }
+
+bool SdlWindow::WaitForTheDisplay(std::chrono::microseconds longest) const {
+  if (!connection_) return false;
+  connection_->Wait(longest);
+  return true;
 }
 
 }  // namespace host

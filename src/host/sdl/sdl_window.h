@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "host/scaling.h"
 #include "host/sdl/window_presenter.h"
 #include "host/sdl/window_size.h"
+#include "host/sdl/x11_window.h"
 #include "pc/display.h"
 
 namespace host {
@@ -37,6 +40,13 @@ class SdlWindow {
   Size Coordinates() const { return size_.Coordinates(*window_); }
   // The refresh rate of the screen that the window is on, in Hz; 0 where the screen does not say.
   int RefreshRate() const;
+  // Whether the display may have sent events that SDL has not read: always where it cannot be asked (it is not
+  // an X display).
+  bool MaySend() const;
+  // Waits until the display sends something (an event for SDL to read) or `longest` has passed, and answers
+  // true; false at once where the window's display cannot be waited on so. SDL's own wait reads the display's
+  // events over and over while it waits, a system call or more each time.
+  bool WaitForTheDisplay(std::chrono::microseconds longest) const;
 
   // See WindowPresenter::Show.
   bool Show(const pc::Raster& picture, std::span<const Box> changed, bool whole) {
@@ -52,6 +62,7 @@ class SdlWindow {
 
   std::unique_ptr<SDL_Window, DestroyWindow> window_;
   WindowSize size_;
+  std::optional<X11Connection> connection_;
   // Goes before the window, and with it the renderer.
   std::unique_ptr<WindowPresenter> presenter_;
   std::string error_;

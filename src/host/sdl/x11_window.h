@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <optional>
 
 #include "host/scaling.h"
+
+struct _XDisplay;  // Xlib's Display
 
 namespace host {
 
@@ -18,5 +21,24 @@ std::optional<Size> X11DrawableSize(SDL_Window& window);
 // OpenGL in the window is drawn by the processor, as on a virtual display, a remote one or a machine without
 // a card.
 std::optional<bool> X11DisplaySharesTheCard(SDL_Window& window);
+
+// The connection to the X display of a window, looked at and waited on for the display's events without a
+// system call more than it takes: SDL reads the display's events over and over while it waits.
+class X11Connection {
+ public:
+  // Nothing for a window that is not on an X display.
+  static std::optional<X11Connection> Of(SDL_Window& window);
+
+  // Whether the display has sent something that SDL has not read: events that Xlib has taken in already count.
+  bool Sent() const;
+  // Waits until the display sends something or `longest` has passed.
+  void Wait(std::chrono::microseconds longest) const;
+
+ private:
+  X11Connection(_XDisplay* display, int connection) : display_(display), connection_(connection) {}
+
+  _XDisplay* display_;
+  int connection_;
+};
 
 }  // namespace host

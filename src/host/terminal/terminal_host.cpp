@@ -1,14 +1,13 @@
 #include "host/terminal/terminal_host.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/key_codes.h"
 #include "host/shown_picture.h"
 
 namespace host {
 namespace {
-
-using std::chrono::steady_clock;
 
 // DECRQM: does the terminal know mode 2026, synchronized output? The answer comes with the keys.
 constexpr std::string_view kAskForSynchronizedOutput = "\x1b[?2026$p";
@@ -33,6 +32,7 @@ TerminalHost::TerminalHost(Session& session, pc::Display& display, const Termina
       size_(tty_.WindowSize()),
       keyboard_(tty_.RawInput() ? setup.input : -1),
       pad_(setup.pad),
+      sleep_(setup.sleep),
       renderer_(setup.colors),
       hold_(session, setup.sound, nullptr) {
   if (tty_.RawInput() && setup.askForSynchronizedOutput) tty_.Write(kAskForSynchronizedOutput);
@@ -50,16 +50,33 @@ void TerminalHost::Poll() {
   }
   // The player would not see what goes on, nor what the keys typed meanwhile do.
   if (picture && !Fits()) HoldForPause();
-  TakeKeys();
+  if (std::exchange(keysCame_, false) || machine_.options().hostClock() >= nextKeys_) TakeKeys();
   TakePad();
-  if (picture && pacer_.Due(machine_.clock().Now(), steady_clock::now(), display_.RefreshRate())) Draw();
+  if (picture) DrawWhenDue(machine_.clock().Now());
 }
 
 void TerminalHost::Sleep(std::chrono::microseconds duration) {
-  // A move of the pad while the program was busy ends the sleep before it begins, as a key typed meanwhile does.
-  if (TakePad()) return;
-  if (tty_.PictureShown()) duration = std::min(duration, pacer_.Wait(machine_.clock().Now(), steady_clock::now()));
-  keyboard_.Wait(Gamepad::LongestSleep(pad_, duration));
+  // Keys that came in the last sleep (or while the program was busy before it) and a move of the pad end the
+  // sleep before it begins.
+  if ((std::exchange(keysCame_, false) && TakeKeys()) || TakePad()) return;
+  // While the program waits, its time goes on with the host's: a frame that comes due meanwhile is drawn in the
+  // sleep, which then lasts until the frame after it, never less: the wait may be over before the screen can
+  // take the frame.
+  if (tty_.PictureShown()) {
+    const uint64_t reached = machine_.clock().Reached();
+    DrawWhenDue(reached);
+    duration = std::min(duration, pacer_.Wait(reached, machine_.options().hostClock()));
+  }
+  duration = Gamepad::LongestSleep(pad_, duration);
+  if (sleep_) {
+    sleep_(duration);
+  } else {
+    keysCame_ = keyboard_.Wait(duration);
+  }
+}
+
+void TerminalHost::DrawWhenDue(uint64_t now) {
+  if (pacer_.Due(now, machine_.options().hostClock(), display_.RefreshRate())) Draw();
 }
 
 void TerminalHost::ReadKeys() {
@@ -69,8 +86,10 @@ void TerminalHost::ReadKeys() {
   if (decoded.synchronizedOutput) synchronized_ = *decoded.synchronizedOutput;
 }
 
-void TerminalHost::TakeKeys() {
+bool TerminalHost::TakeKeys() {
+  nextKeys_ = machine_.options().hostClock() + kKeysInterval;
   ReadKeys();
+  const bool taken = !typed_.empty();
   while (!typed_.empty()) {
     const uint16_t key = typed_.front();
     typed_.pop_front();
@@ -81,6 +100,7 @@ void TerminalHost::TakeKeys() {
       session_.Type(key);
     }
   }
+  return taken;
 }
 
 bool TerminalHost::TakePad() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ struct TerminalSetup {
   int output = STDOUT_FILENO;
   Gamepad* pad = nullptr;         // the gamepad that is the joystick, when there is one
   SoundOutput* sound = nullptr;  // where the machine's sound goes, when it goes anywhere
+  // How the host sleeps, which a test may stand in for; none: it waits for the terminal's keys.
+  std::function<void(std::chrono::microseconds)> sleep = {};
 };
 
 // Shows the picture of `display` in the terminal as half blocks, on the alternate screen while the display
@@ -50,11 +53,17 @@ class TerminalHost final : public Host {
 
   // The least time between two frames: faster than a screen refreshes is lost on the person watching.
   static constexpr auto kShortestFrame = std::chrono::microseconds(1'000'000 / 60);
+  // How often the keys are read while the program runs without sleeping: a read costs a system call, and the
+  // machine polls the host a thousand times a second and more. A key that comes in a sleep ends it and is read.
+  static constexpr auto kKeysInterval = std::chrono::milliseconds(8);
 
  private:
   // Decodes what has come from the terminal into `typed_`.
   void ReadKeys();
-  void TakeKeys();
+  // Answers whether any key was taken.
+  bool TakeKeys();
+  // Draws a frame when one is due at emulated time `now`.
+  void DrawWhenDue(uint64_t now);
   // Answers whether the gamepad's sticks have moved.
   bool TakePad();
   // After the terminal has changed: a stop, or a new size.
@@ -70,7 +79,10 @@ class TerminalHost final : public Host {
   std::optional<Tty::Size> size_;  // the terminal's, where it tells it
   TerminalKeyboard keyboard_;
   std::deque<uint16_t> typed_;  // decoded and not yet taken
+  bool keysCame_ = true;        // in the last sleep: they are read at the next look
+  std::chrono::steady_clock::time_point nextKeys_{};
   Gamepad* pad_;
+  std::function<void(std::chrono::microseconds)> sleep_;
   HalfBlockRenderer renderer_;
   FramePacer pacer_{kShortestFrame};
   pc::PictureGrid grid_;

@@ -37,14 +37,17 @@ void TerminalKeyboard::Read(Decoded& out) {
   decoder_.Expire(steady_clock::now(), out);
 }
 
-void TerminalKeyboard::Wait(std::chrono::microseconds longest) const {
+bool TerminalKeyboard::Wait(std::chrono::microseconds longest) const {
+  bool escape = false;
   if (const auto deadline = decoder_.Deadline()) {
-    longest = std::min(longest, std::chrono::duration_cast<std::chrono::microseconds>(*deadline - steady_clock::now()));
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(*deadline - steady_clock::now());
+    escape = left <= longest;
+    longest = std::min(longest, left);
   }
   // ppoll, unlike a sleep, comes back at once for a signal (a quit, a stop, a new window size).
   const timespec timeout = TimeSpec(longest);
   pollfd ready{input_, POLLIN, 0};
-  ::ppoll(input_ >= 0 ? &ready : nullptr, input_ >= 0 ? 1 : 0, &timeout, nullptr);
+  return ::ppoll(input_ >= 0 ? &ready : nullptr, input_ >= 0 ? 1 : 0, &timeout, nullptr) > 0 || escape;
 }
 
 }  // namespace host

@@ -15,8 +15,8 @@ class TerminalKeyboard {
   void Read(Decoded& out);
 
   // Waits until something comes, a signal arrives, or `longest` has passed; never past the moment a lone ESC
-  // becomes the key.
-  void Wait(std::chrono::microseconds longest) const;
+  // becomes the key. Answers whether there may be keys to read now: something came, or the ESC is a key.
+  bool Wait(std::chrono::microseconds longest) const;
 
  private:
   int input_;  // -1 once the input has ended

@@ -19,7 +19,6 @@ TEST(SdlAudio, TheQueueNeverHoldsMoreThanItsHighMarkHoweverMuchComesAtOnce) {
   // A second at once, as after the host held the game up.
   audio.Write(std::vector<pc::StereoFrame>(48'000, {0.5f, 0.5f}));
   EXPECT_LE(audio.Queued(), AudioQueue::kHighMark);
-  EXPECT_LE(audio.LongestSleep(), AudioQueue::TimeToLowMark(AudioQueue::kHighMark));
   // After the fade nothing more is played.
   audio.Stop();
   EXPECT_FALSE(audio.Playing());

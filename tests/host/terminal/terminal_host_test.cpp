@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -34,7 +35,7 @@ class PictureDisplay : public pc::Display {
   }
   uint64_t PictureChanges() override { return changes; }
   std::vector<pc::Lines> ChangedLines(uint64_t) const override { return {pc::kEveryLine}; }
-  double RefreshRate() const override { return 60.0; }
+  double RefreshRate() const override { return refreshRate; }
 
   void Set(int x, int y, uint8_t colour) {
     grid.colours[size_t(y * 160 + x)] = colour;
@@ -42,6 +43,7 @@ class PictureDisplay : public pc::Display {
   }
 
   bool shows = false;
+  double refreshRate = 60.0;
   pc::PictureGrid grid;
   uint64_t changes = 0;
   mutable int grids = 0;  // pictures read
@@ -368,6 +370,60 @@ TEST_F(TerminalHostTest, AStopPutsTheTerminalBackAndGoingOnRedrawsEverything) {
   EXPECT_EQ(screen.clears, 2) << "the alternate screen is entered again and cleared";
   EXPECT_EQ(screen.At(2, 6), (test::TerminalScreen::Cell{"\u2580", "38;5;19", "48;5;16"}));
   EXPECT_EQ(pty.Modes().c_lflag & (ICANON | ECHO), 0u);
+}
+
+// The game's timer ticks 240 times a second and the adapter shows 70 frames a second, more than the screen's 60:
+// the host is asked to sleep out every tick, mostly while a frame waits for the screen. It sleeps on a host clock
+// of the test's, which only its sleeps move on.
+TEST(TerminalHostSleepTest, AFrameWaitingForTheScreenIsSleptForAndDrawnInTheSleep) {
+  Pty pty{170, 55};
+  if (!pty.Open()) GTEST_SKIP() << "no pseudo-terminal to be had";
+  auto hostTime = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  test::ScratchDir dir;
+  pc::Machine machine{{.profile = pc::Profile::vga,
+                       .clock = pc::ClockMode::real,
+                       .hostClock = [&hostTime] { return hostTime; },
+                       .directory = dir.Path(),
+                       .heapSize = 26624,
+                       .commandTail = {},
+                       .console = [](std::string_view text) { return text.size(); },
+                       .cards = {},
+                       .adapter = {}}};
+  PictureDisplay display;
+  display.shows = true;
+  display.refreshRate = 70.0;
+  Options options;
+  Session session(machine, options, "zuba");
+  std::vector<std::chrono::microseconds> sleeps;
+  int zeroInARow = 0;
+  TerminalHost host(session, display,
+                    TerminalSetup{.colors = ColorMode::palette256,
+                                  .askForSynchronizedOutput = false,
+                                  .input = pty.Terminal(),
+                                  .output = pty.Terminal(),
+                                  .sleep = [&](std::chrono::microseconds duration) {
+                                    sleeps.push_back(duration);
+                                    hostTime += duration;
+                                    // A host that spins would never get there: the wait is ended for it.
+                                    zeroInARow = duration.count() == 0 ? zeroInARow + 1 : 0;
+                                    if (zeroInARow == 1000) machine.clock().SetMode(pc::ClockMode::fast);
+                                  }});
+  machine.SetHost(&host);
+  machine.bus().Out(0x43, 0x36);
+  machine.bus().Out(0x40, 0x6B);  // 4971: 240 Hz
+  machine.bus().Out(0x40, 0x13);
+  machine.Idle();
+  const int before = display.grids;
+  const uint64_t end = machine.clock().Now() + 1'000'000;
+  for (int tick = 0; machine.clock().Now() < end; ++tick) {
+    display.Set(tick % 160, 50, uint8_t(tick % 16));
+    machine.Idle();
+  }
+  machine.SetHost(nullptr);
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), std::chrono::microseconds(0)), 0);
+  // A sleep for every tick, and one more for each frame drawn in a sleep.
+  EXPECT_LE(sleeps.size(), 240u + 60u + 2u);
+  EXPECT_NEAR(display.grids - before, 60, 1) << "as many frames as the screen takes";
 }
 
 }  // namespace
