@@ -40,15 +40,24 @@ void Play(test::Frontend& frontend, unsigned seconds) {
   }
 }
 
-void RetroRun(benchmark::State& state) {
-  const Configuration& configuration = kConfigurations[state.range(0)];
-  const test::ScratchDir scratch;
-  test::Frontend frontend(configuration.core, scratch.Path() / "system", scratch.Path() / "saves",
-                          configuration.variables);
-  if (!frontend.LoadGame()) {
-    state.SkipWithError("the core did not load");
-    return;
+// A core of the configuration that the benchmark's argument names, in a folder of its own, its game loaded.
+struct LoadedCore {
+  explicit LoadedCore(benchmark::State& state)
+      : configuration(kConfigurations[state.range(0)]),
+        frontend(configuration.core, scratch.Path() / "system", scratch.Path() / "saves", configuration.variables) {
+    loaded = frontend.LoadGame();
+    if (!loaded) state.SkipWithError("the core did not load");
   }
+  const Configuration& configuration;
+  const test::ScratchDir scratch;
+  test::Frontend frontend;
+  bool loaded = false;
+};
+
+void RetroRun(benchmark::State& state) {
+  LoadedCore core(state);
+  if (!core.loaded) return;
+  test::Frontend& frontend = core.frontend;
   Play(frontend, 2);
   for (auto _ : state) frontend.Run();
   state.counters["calls/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -56,14 +65,9 @@ void RetroRun(benchmark::State& state) {
 BENCHMARK(RetroRun)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void StateAfterAMinute(benchmark::State& state, bool load) {
-  const Configuration& configuration = kConfigurations[state.range(0)];
-  const test::ScratchDir scratch;
-  test::Frontend frontend(configuration.core, scratch.Path() / "system", scratch.Path() / "saves",
-                          configuration.variables);
-  if (!frontend.LoadGame()) {
-    state.SkipWithError("the core did not load");
-    return;
-  }
+  LoadedCore core(state);
+  if (!core.loaded) return;
+  test::Frontend& frontend = core.frontend;
   Play(frontend, 60);
   std::vector<uint8_t> saved = frontend.Save();
   for (auto _ : state) {
