@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "support/quiet_machine.h"
 #include "support/scratch_dir.h"
 #include "support/typed_keys.h"
 
@@ -17,14 +18,7 @@ namespace {
 // at the window's events, and does at each look what the test says.
 struct HeldMachine {
   test::ScratchDir dir;
-  pc::Machine machine{{.profile = pc::Profile::vga,
-                       .clock = pc::ClockMode::real,
-                       .directory = dir.Path(),
-                       .heapSize = 26624,
-                       .commandTail = {},
-                       .console = [](std::string_view text) { return text.size(); },
-                       .cards = {},
-                       .adapter = {}}};
+  pc::Machine machine{test::QuietVga(dir.Path(), pc::ClockMode::real)};
   Options options;
   Session session{machine, options, "zuba"};
   test::TypedKeys terminal;

@@ -6,6 +6,7 @@
 #include "host/key_codes.h"
 #include "host/png/png_writer.h"
 #include "pc/machine.h"
+#include "support/quiet_machine.h"
 #include "support/scratch_dir.h"
 
 namespace host {
@@ -16,14 +17,7 @@ constexpr uint64_t kMs = 1000;
 class SessionTest : public ::testing::Test {
  protected:
   test::ScratchDir dir;
-  pc::Machine machine{{.profile = pc::Profile::vga,
-                       .clock = pc::ClockMode::fast,
-                       .directory = dir.Path(),
-                       .heapSize = 26624,
-                       .commandTail = {},
-                       .console = [](std::string_view text) { return text.size(); },
-                       .cards = {},
-                       .adapter = {}}};
+  pc::Machine machine{test::QuietVga(dir.Path(), pc::ClockMode::fast)};
 
   // The emulated millisecond at which the next key arrives, and the key.
   std::pair<uint64_t, uint16_t> NextKey() {

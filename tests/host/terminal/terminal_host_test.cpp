@@ -13,8 +13,10 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "host/key_codes.h"
+#include "support/quiet_machine.h"
 #include "support/scratch_dir.h"
 #include "support/terminal_screen.h"
 
@@ -153,14 +155,7 @@ class TerminalHostTest : public ::testing::Test {
   termios before{};
   PictureDisplay display;
   test::ScratchDir dir;
-  pc::Machine machine{{.profile = pc::Profile::vga,
-                       .clock = pc::ClockMode::real,
-                       .directory = dir.Path(),
-                       .heapSize = 26624,
-                       .commandTail = {},
-                       .console = [](std::string_view text) { return text.size(); },
-                       .cards = {},
-                       .adapter = {}}};
+  pc::Machine machine{test::QuietVga(dir.Path(), pc::ClockMode::real)};
   Options options;
   std::optional<Session> session;
 };
@@ -380,15 +375,9 @@ TEST(TerminalHostSleepTest, AFrameWaitingForTheScreenIsSleptForAndDrawnInTheSlee
   if (!pty.Open()) GTEST_SKIP() << "no pseudo-terminal to be had";
   auto hostTime = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
   test::ScratchDir dir;
-  pc::Machine machine{{.profile = pc::Profile::vga,
-                       .clock = pc::ClockMode::real,
-                       .hostClock = [&hostTime] { return hostTime; },
-                       .directory = dir.Path(),
-                       .heapSize = 26624,
-                       .commandTail = {},
-                       .console = [](std::string_view text) { return text.size(); },
-                       .cards = {},
-                       .adapter = {}}};
+  pc::MachineOptions machineOptions = test::QuietVga(dir.Path(), pc::ClockMode::real);
+  machineOptions.hostClock = [&hostTime] { return hostTime; };
+  pc::Machine machine{std::move(machineOptions)};
   PictureDisplay display;
   display.shows = true;
   display.refreshRate = 70.0;
