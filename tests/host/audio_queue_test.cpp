@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -89,8 +90,11 @@ TEST(AudioQueue, TheFadeOutGoesFromTheLastFrameDownToSilenceWhichIsHeldAfterIt) 
 // test's. The frames given count up in small steps, so a frame held, a piece played twice or one left out shows
 // in the steps between the frames the device plays.
 struct Played {
-  std::vector<double> steps;  // from frame to frame played, in steps of the count
-  size_t lowest = SIZE_MAX;   // of the queue at the machine's writes, once it has settled
+  // From frame to frame played, in steps of the count: the least, the most, and how many were no step at all.
+  double least = HUGE_VAL;
+  double most = -HUGE_VAL;
+  size_t held = 0;
+  size_t lowest = SIZE_MAX;  // of the queue at the machine's writes, once it has settled
   size_t highest = 0;
 };
 
@@ -107,7 +111,12 @@ Played PlayFor(double seconds, double drift) {
     const double now = write / 240.0;
     for (; deviceTime <= now; deviceTime += 256.0 / (48000.0 * (1.0 + drift))) {
       for (size_t i = 0; i < 256 && played < device.size(); ++i, ++played) {
-        if (played > AudioQueue::kTarget) out.steps.push_back((device[played] - last) / kStep);
+        if (played > AudioQueue::kTarget) {
+          const double step = (device[played] - last) / kStep;
+          out.least = std::min(out.least, step);
+          out.most = std::max(out.most, step);
+          out.held += step == 0.0 ? 1 : 0;
+        }
         last = device[played];
       }
     }
@@ -128,11 +137,10 @@ TEST(AudioQueue, TheRateFollowsADeviceThatIsALittleOffSoThatNoFrameIsHeldRepeate
     const Played played = PlayFor(60.0, drift);
     EXPECT_GT(played.lowest, AudioQueue::kLowMark) << drift;
     EXPECT_LT(played.highest, AudioQueue::kHighMark) << drift;
-    const auto [least, most] = std::minmax_element(played.steps.begin(), played.steps.end());
     // A step of the count is the frame that came after, a little more or less of it where the rate follows (and
     // the float's last bit, at a fourth of a step).
-    EXPECT_GT(*least, 0.5) << drift;
-    EXPECT_LT(*most, 1.5) << drift;
+    EXPECT_GT(played.least, 0.5) << drift;
+    EXPECT_LT(played.most, 1.5) << drift;
   }
 }
 
@@ -140,13 +148,12 @@ TEST(AudioQueue, ADeviceFarOffIsMendedByCrossfadesNeverByAFrameHeld) {
   // SDL's disk driver plays about 7% fast; as slow as 11% with a delay.
   for (const double drift : {0.07, -0.11}) {
     const Played played = PlayFor(40.0, drift);
-    const auto [least, most] = std::minmax_element(played.steps.begin(), played.steps.end());
-    EXPECT_EQ(std::count(played.steps.begin(), played.steps.end(), 0.0), 0) << drift;
+    EXPECT_EQ(played.held, 0u) << drift;
     // A piece of 12 ms played again or left out (576 frames): the count goes back or leaps on, in steps of no
     // more than the seam allows.
-    EXPECT_TRUE(drift > 0 ? *least < -1.0 : *most > 2.0) << drift << ": it was mended";
-    EXPECT_GT(*least, -8.0) << drift;
-    EXPECT_LT(*most, 8.0) << drift;
+    EXPECT_TRUE(drift > 0 ? played.least < -1.0 : played.most > 2.0) << drift << ": it was mended";
+    EXPECT_GT(played.least, -8.0) << drift;
+    EXPECT_LT(played.most, 8.0) << drift;
   }
 }
 
